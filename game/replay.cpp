@@ -1,0 +1,53 @@
+// replay.cpp: showing the recorded solution one move per timer tick, at the slider's speed.
+#include "game/board.h"
+#include "game/form1.h"
+#include "game/routines.h"
+#include "game/state.h"
+
+#include "platform/image.h"
+#include "platform/timer.h"
+
+#include <cmath>
+
+namespace {
+// The timer's Tag once this replay has put the board model back to the starting position.
+constexpr int ResetDone = 1;
+} // namespace
+
+void TForm1::tmrReplayStepsTimer(QObject*)
+{
+    // Never a step beyond the recorded ones.
+    const int shown = tmrReplaySteps->Tag == ResetDone ? ReplayPos : 0;
+    if (shown >= StepCount) {
+        tmrReplaySteps->setEnabled(false);
+        return;
+    }
+    if (tmrReplaySteps->Tag != ResetDone) {
+        // The solver changed only the board model: the pictures still show the start.
+        StackStartingPosition();
+        ReplayPos = 0;
+        tmrReplaySteps->Tag = ResetDone;
+    }
+
+    ++ReplayPos;
+    const Step step = Steps[ReplayPos];
+    std::int32_t plate = 0;
+    if (const int from = TopSlot(step.From); from >= 0) {
+        plate = Poles[step.From][from];
+        Poles[step.From][from] = 0;
+    }
+    if (plate != 0) {
+        if (const int to = ViewTarget(step.To).emptySlot; to >= 0) {
+            Poles[step.To][to] = plate;
+            PlacePlateImage(PlateImages[plate], step.To, PlateCount - 1 - to);
+        }
+    }
+
+    if (ReplayPos == std::pow(2.0, PlateCount) - 1 || ReplayPos >= StepCount)
+        tmrReplaySteps->setEnabled(false);
+}
+
+void TForm1::TrackBar1Change(QObject*)
+{
+    tmrReplaySteps->setInterval(1000 - 50 * TrackBar1->value());
+}

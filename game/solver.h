@@ -1,0 +1,11 @@
+// solver.h: what the last Auto Solve did, for tests and benchmarks.
+#pragma once
+
+struct SolveStats {
+    int solveFromCalls = 0;
+    int tryMoveOnwardCalls = 0;
+    int tryMoveOnwardFailures = 0;
+    int movePlateCalls = 0;
+};
+
+const SolveStats& LastSolveStats();

@@ -1,0 +1,73 @@
+// application.cpp: the application object and its standard error report.
+#include "platform/application.h"
+
+#include "platform/exception.h"
+#include "platform/form.h"
+
+#include <QFont>
+#include <QMessageBox>
+#include <exception>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int argc, char* argv[])
+{
+    argv_[0] = argc > 0 ? argv[0] : const_cast<char*>("ZarnTower");
+    qt_ = std::make_unique<QApplication>(argc_, argv_);
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // The window asks for "MS Sans Serif"; where it is missing, a face with similar widths keeps
+    // the texts inside the places the layout gives them.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans")});
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/mainicon.ico")));
+}
+
+int TApplication::Run()
+{
+    if (mainForm_) {
+        mainForm_->focusFirstControl();
+        mainForm_->show();
+    }
+    return QApplication::exec();
+}
+
+QString TApplication::reportText(const QString& message)
+{
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void TApplication::ShowException(const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, title_, reportText(message), QMessageBox::Ok);
+    box.exec();
+}
+
+void TApplication::reportCurrentException() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const Exception& e) {
+            ShowException(e.message());
+        } catch (const std::exception& e) {
+            ShowException(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            ShowException(QStringLiteral("Unknown error"));
+        }
+    } catch (...) {
+        // Nothing is left to report with; the event is dropped.
+    }
+}

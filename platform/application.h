@@ -1,0 +1,86 @@
+// application.h: the application object, its standard error report, and the one helper through
+// which every event handler is bound.
+#pragma once
+
+#include <QApplication>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+class TForm;
+
+class TApplication {
+public:
+    // The program takes no command line: only the program name is passed on to Qt.
+    TApplication(int argc, char* argv[]);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize();
+
+    const QString& Title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+
+    // Sets reference to the new window before its creation handler runs, so the handler and
+    // everything it calls can already reach the window through it.
+    template <typename Form> void CreateForm(Form*& reference)
+    {
+        reference = new Form();
+        if (!mainForm_)
+            mainForm_ = reference;
+        reference->runCreate();
+    }
+
+    // Shows the main window and runs the message loop until the main window closes.
+    int Run();
+
+    // The standard report: an error box with the title as caption and the message, given a
+    // full stop when its last character sorts after ".".
+    void ShowException(const QString& message);
+    static QString reportText(const QString& message);
+
+    // Runs an event handler; an error that leaves it is reported here and goes no further.
+    template <typename Handler> bool guard(Handler&& handler) noexcept;
+
+private:
+    void reportCurrentException() noexcept;
+
+    int argc_ = 1;
+    char* argv_[2] = {};
+    std::unique_ptr<QApplication> qt_;
+    QString title_;
+    TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+template <typename Handler> bool TApplication::guard(Handler&& handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+        return true;
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+// Binds handler to a Qt signal. Every event handler goes through here, so no error ever leaves a
+// handler into Qt's own frames.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection bindEvent(Sender* sender, Signal signal, QObject* context, Handler handler)
+{
+    return QObject::connect(sender, signal, context, [handler](auto&&... args) {
+        Application->guard([&] {
+            // A handler may ignore what the signal carries.
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                handler(std::forward<decltype(args)>(args)...);
+            else
+                handler();
+        });
+    });
+}

@@ -1,0 +1,23 @@
+// edit.h: the single-line edit field, with a key-press event that sees every character before
+// the field does and can discard it by setting it to the null character.
+#pragma once
+
+#include <QLineEdit>
+#include <optional>
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    // The character a key press types, or none for keys that only edit or move (arrows, Delete,
+    // Home, Shift+Insert ...). Ctrl with a letter types a control character.
+    static std::optional<QChar> typedCharacter(const QKeyEvent& event);
+
+signals:
+    void OnKeyPress(QObject* sender, QChar& key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+};

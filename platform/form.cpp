@@ -1,0 +1,21 @@
+// form.cpp: the window class that every window of the program derives from.
+#include "platform/form.h"
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {}
+
+void TForm::runCreate()
+{
+    emit OnCreate(this);
+}
+
+void TForm::focusFirstControl()
+{
+    if (focusWidget())
+        return;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}

@@ -1,0 +1,29 @@
+// timer.h: a timer with Enabled, Interval in milliseconds, a tick event and a Tag.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class TTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit TTimer(QObject* owner = nullptr);
+
+    int Tag = 0;
+
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    int Interval() const { return interval_; }
+    // A different interval takes effect at once: the next tick comes one new interval later.
+    void setInterval(int milliseconds);
+
+signals:
+    void OnTimer(QObject* sender);
+
+private:
+    void update();
+
+    QTimer timer_;
+    bool enabled_ = true;
+    int interval_ = 1000;
+};
