@@ -33,12 +33,17 @@ void TApplication::Initialize()
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/mainicon.ico")));
 }
 
+void TApplication::ShowMainForm()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->focusFirstControl();
+    mainForm_->show();
+}
+
 int TApplication::Run()
 {
-    if (mainForm_) {
-        mainForm_->focusFirstControl();
-        mainForm_->show();
-    }
+    ShowMainForm();
     return QApplication::exec();
 }
 

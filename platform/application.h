@@ -4,13 +4,14 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <type_traits>
 #include <utility>
 
-class TForm;
+#include "platform/form.h"
 
 class TApplication {
 public:
@@ -35,6 +36,8 @@ public:
         reference->runCreate();
     }
 
+    // Shows the main window, the focus on its first control in tab order.
+    void ShowMainForm();
     // Shows the main window and runs the message loop until the main window closes.
     int Run();
 
@@ -53,7 +56,7 @@ private:
     char* argv_[2] = {};
     std::unique_ptr<QApplication> qt_;
     QString title_;
-    TForm* mainForm_ = nullptr;
+    QPointer<TForm> mainForm_; // the first window created, while it lives
 };
 
 extern TApplication* Application;

@@ -1,0 +1,104 @@
+// support.cpp: the real main window for tests.
+#include "support.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+namespace support {
+
+QByteArray shippedPicture()
+{
+    QFile file(QStringLiteral(ZARN_SOURCE_DIR "/resources/Zarn.jpg"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the shipped plate picture is missing");
+    return file.readAll();
+}
+
+Report closeReport(const std::function<void()>& action)
+{
+    Report report;
+    // The box runs its own event loop; this timer fires inside it.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        report.shown = true;
+        report.title = box->windowTitle();
+        report.text = box->text();
+        report.icon = box->icon();
+        report.buttons = box->standardButtons();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    });
+    poll.start();
+    action();
+    return report;
+}
+
+Game::Game(const QByteArray& picture)
+{
+    ResetGameState();
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    if (!picture.isNull()) {
+        QFile file(QStringLiteral("Zarn.jpg"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
+            qFatal("cannot write the test's plate picture");
+    }
+    startReport_ = closeReport([] { Application->CreateForm(Form1); });
+    Application->ShowMainForm();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        qFatal("the main window was not shown");
+}
+
+Game::~Game()
+{
+    delete Form1;
+    QDir::setCurrent(oldDir_);
+}
+
+void Game::click(QPoint at)
+{
+    QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void Game::clickPlate(int plate)
+{
+    click(PlateImages[plate]->geometry().center());
+}
+
+void Game::clickPole(int pole)
+{
+    const QRect r = Form1->findChild<TImage*>(QStringLiteral("Image%1").arg(pole))->geometry();
+    click(QPoint(r.center().x(), r.top() + 5));
+}
+
+void Game::typeIntoField(const QString& keys)
+{
+    Form1->edtMaxnum->setFocus();
+    QTest::keyClicks(Form1->edtMaxnum, keys);
+}
+
+void Game::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Form1;
+    QTest::keyClick(target, key, modifiers);
+}
+
+Report Game::restartWith(const QString& fieldText)
+{
+    Form1->edtMaxnum->setText(fieldText);
+    return closeReport([this] {
+        QTest::mouseClick(Form1->btnRestart, Qt::LeftButton);
+    });
+}
+
+} // namespace support
