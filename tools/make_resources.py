@@ -5,6 +5,7 @@ import math
 import struct
 import subprocess
 import tempfile
+import zlib
 
 
 def pole_bmp():
@@ -61,6 +62,20 @@ def icon_ico():
     return directory + image
 
 
+def icon_png(size):
+    """The same design at another size, for desktop menus."""
+    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in icon_pixels(size))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+ICON_SIZES = (32, 48, 64, 128, 256)
+
+
 def plate_jpeg(path):
     """A warm wood grain, 256 x 32, written through ImageMagick as a JPEG."""
     w, h = 256, 32
@@ -81,4 +96,6 @@ def plate_jpeg(path):
 if __name__ == "__main__":
     open("resources/pole.bmp", "wb").write(pole_bmp())
     open("resources/mainicon.ico", "wb").write(icon_ico())
+    for size in ICON_SIZES:
+        open(f"resources/icons/{size}.png", "wb").write(icon_png(size))
     plate_jpeg("resources/Zarn.jpg")
