@@ -68,16 +68,20 @@ void CreatePlateImages(TForm1* form)
         delete PlateImages[k];
         PlateImages[k] = nullptr;
     }
+    const QSize widestPlate =
+        QSize(PlateWidthStep * MaxPlates, PlateHeight) * form->devicePixelRatioF();
     for (int k = 1; k <= MaxPlates; ++k) {
         // A child is shown with its window unless hidden first, so it is hidden at once.
         auto* image = new TImage(form);
         image->hide();
         PlateImages[k] = image;
-        image->setPicture(PlatePicture);
+        // Every plate shows the same picture, at most as large as the widest plate.
+        image->setPicture(PlatePicture, widestPlate);
         image->setStretch(true);
         image->resize(PlateWidthStep * k, PlateHeight);
         bindEvent(image, &TImage::OnClick, form, [form](QObject* s) { form->zarnclick(s); });
         image->Tag = k;
+        image->setAccessibleName(QStringLiteral("Plate %1").arg(k));
     }
     PoleImages[1] = form->Image1;
     PoleImages[2] = form->Image2;

@@ -3,10 +3,39 @@
 
 #include "platform/picture.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+// To assistive technology an image is a button that can be pressed like a click.
+class AccessibleImage : public QAccessibleWidget {
+public:
+    explicit AccessibleImage(QWidget* image) : QAccessibleWidget(image, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && widget()->isEnabled() && widget()->isVisible())
+            static_cast<TImage*>(widget())->click();
+    }
+};
+
+QAccessibleInterface* accessibleImage(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TImage") && object && object->isWidgetType())
+        return new AccessibleImage(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    static const bool accessible = (QAccessible::installFactory(accessibleImage), true);
+    Q_UNUSED(accessible);
+}
 
 void TImage::setPicture(const QImage& picture)
 {
@@ -15,9 +44,9 @@ void TImage::setPicture(const QImage& picture)
     update();
 }
 
-void TImage::setPicture(const QString& fileName)
+void TImage::setPicture(const QString& fileName, QSize fit)
 {
-    setPicture(LoadPicture(fileName));
+    setPicture(LoadPicture(fileName, fit));
     source_ = fileName;
 }
 
@@ -97,5 +126,5 @@ void TImage::mouseReleaseEvent(QMouseEvent* event)
         return;
     pressed_ = false;
     if (rect().contains(event->position().toPoint()))
-        emit OnClick(this);
+        click();
 }

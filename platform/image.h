@@ -19,7 +19,8 @@ public:
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& picture);
     // Loads the picture from a file, the reader chosen by the file's extension; throws on failure.
-    void setPicture(const QString& fileName);
+    // fit is the largest size the picture will be shown at, if known.
+    void setPicture(const QString& fileName, QSize fit = {});
     const QString& pictureSource() const { return source_; }
 
     bool stretch() const { return stretch_; }
@@ -29,6 +30,9 @@ public:
 
     // White for a two-colour picture, else the colour of its bottom-left pixel.
     QRgb transparentColor() const;
+
+    // What a click does; assistive technology presses the image through here.
+    void click() { emit OnClick(this); }
 
 signals:
     void OnClick(QObject* sender);

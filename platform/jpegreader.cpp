@@ -6,6 +6,7 @@
 #include "platform/exception.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -34,8 +35,21 @@ struct Decoder {
     bool created = false;
 };
 
+// The scale num/8 at which the picture still covers fit; libjpeg scales by eighths.
+unsigned int scaleNum(JDIMENSION width, JDIMENSION height, QSize fit)
+{
+    if (fit.isEmpty())
+        return 8;
+    for (unsigned int num = 1; num < 8; ++num)
+        if (std::uint64_t(width) * num >= 8u * unsigned(fit.width()) &&
+            std::uint64_t(height) * num >= 8u * unsigned(fit.height()))
+            return num;
+    return 8;
+}
+
 // Each phase returns libjpeg's message number on failure, 0 on success.
-int readHeader(Decoder& d, const unsigned char* data, unsigned long size)
+int readHeader(Decoder& d, const unsigned char* data, unsigned long size, QSize fit,
+               const JpegLimits& limits)
 {
     d.cinfo.err = jpeg_std_error(&d.err.pub);
     d.err.pub.error_exit = errorExit;
@@ -44,6 +58,7 @@ int readHeader(Decoder& d, const unsigned char* data, unsigned long size)
         return d.err.pub.msg_code;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
+    d.cinfo.mem->max_memory_to_use = limits.maxWorkingMemory;
     jpeg_mem_src(&d.cinfo, data, size);
     jpeg_read_header(&d.cinfo, TRUE);
     switch (d.cinfo.jpeg_color_space) {
@@ -56,7 +71,11 @@ int readHeader(Decoder& d, const unsigned char* data, unsigned long size)
         d.cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
         break;
     }
+    d.cinfo.scale_num = scaleNum(d.cinfo.image_width, d.cinfo.image_height, fit);
+    d.cinfo.scale_denom = 8;
     jpeg_calc_output_dimensions(&d.cinfo);
+    if (qint64(d.cinfo.output_width) * d.cinfo.output_height > limits.maxPixels)
+        return JERR_IMAGE_TOO_BIG;
     return 0;
 }
 
@@ -100,11 +119,12 @@ void cmykToRgb(QImage& image)
 
 } // namespace
 
-QImage ReadJpeg(const QByteArray& bytes)
+QImage ReadJpeg(const QByteArray& bytes, QSize fit, const JpegLimits& limits)
 {
     Decoder d;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (const int code = readHeader(d, data, static_cast<unsigned long>(bytes.size()))) {
+    const auto size = static_cast<unsigned long>(bytes.size());
+    if (const int code = readHeader(d, data, size, fit, limits)) {
         destroy(d);
         fail(code);
     }

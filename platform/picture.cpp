@@ -12,7 +12,7 @@
 
 namespace {
 
-QImage readBitmap(const QByteArray& bytes)
+QImage readBitmap(const QByteArray& bytes, QSize)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -23,13 +23,28 @@ QImage readBitmap(const QByteArray& bytes)
     return image;
 }
 
+QImage readJpeg(const QByteArray& bytes, QSize fit)
+{
+    return ReadJpeg(bytes, fit);
+}
+
+// No picture the game shows comes near this; a larger file is not read into memory.
+constexpr qint64 MaxFileSize = 64 << 20;
+
+struct LastLoad {
+    PictureReader reader = nullptr;
+    QSize fit;
+    QByteArray bytes;
+    QImage picture;
+};
+
 QHash<QString, PictureReader>& readers()
 {
     // The built-in readers are there before anything is loaded.
     static QHash<QString, PictureReader> table{
         {QStringLiteral("bmp"), readBitmap},
-        {QStringLiteral("jpeg"), ReadJpeg},
-        {QStringLiteral("jpg"), ReadJpeg},
+        {QStringLiteral("jpeg"), readJpeg},
+        {QStringLiteral("jpg"), readJpeg},
     };
     return table;
 }
@@ -41,7 +56,7 @@ void RegisterPictureFormat(const QString& extension, PictureReader reader)
     readers().insert(extension.toLower(), reader);
 }
 
-QImage LoadPicture(const QString& fileName)
+QImage LoadPicture(const QString& fileName, QSize fit)
 {
     const QString extension = QFileInfo(fileName).suffix();
     const PictureReader reader = readers().value(extension.toLower());
@@ -52,10 +67,17 @@ QImage LoadPicture(const QString& fileName)
     QByteArray bytes;
     bool ok = file.open(QIODevice::ReadOnly);
     if (ok) {
-        bytes = file.readAll();
+        bytes = file.read(MaxFileSize + 1);
         ok = file.error() == QFileDevice::NoError;
     }
-    if (!ok)
+    // A file too large for any picture is refused as a file that cannot be opened.
+    if (!ok || bytes.size() > MaxFileSize)
         throw Exception(QStringLiteral("Cannot open file %1").arg(fileName));
-    return reader(bytes);
+
+    static LastLoad last;
+    if (reader == last.reader && fit == last.fit && bytes == last.bytes)
+        return last.picture;
+    QImage picture = reader(bytes, fit);
+    last = LastLoad{reader, fit, std::move(bytes), picture};
+    return picture;
 }

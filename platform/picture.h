@@ -3,15 +3,19 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
-// Decodes a whole file's bytes into a picture; throws Exception when they are not one.
-using PictureReader = QImage (*)(const QByteArray& bytes);
+// Decodes a whole file's bytes into a picture that will be shown at most fit large (any size
+// when fit is empty); throws Exception when the bytes are not a picture.
+using PictureReader = QImage (*)(const QByteArray& bytes, QSize fit);
 
 // Registers reader for an extension, given without the dot and matched in any case.
 void RegisterPictureFormat(const QString& extension, PictureReader reader);
 
 // Reads the file and decodes it with the reader of its extension. Throws Exception with
-// "Cannot open file <name>" when the file cannot be read, and
+// "Cannot open file <name>" when the file cannot be read or is larger than 64 MiB, and
 // "Unknown picture file extension (.<ext>)" when no reader is registered for it.
-QImage LoadPicture(const QString& fileName);
+// The file is read on every call; when it holds the same bytes as at the last call, the picture
+// decoded then is shared.
+QImage LoadPicture(const QString& fileName, QSize fit = {});
