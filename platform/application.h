@@ -77,13 +77,12 @@ template <typename Handler> bool TApplication::guard(Handler&& handler) noexcept
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection bindEvent(Sender* sender, Signal signal, QObject* context, Handler handler)
 {
-    return QObject::connect(sender, signal, context, [handler](auto&&... args) {
-        Application->guard([&] {
-            // A handler may ignore what the signal carries.
-            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
-                handler(std::forward<decltype(args)>(args)...);
-            else
-                handler();
+    // A handler may ignore what the signal carries.
+    if constexpr (std::is_invocable_v<const Handler&>)
+        return QObject::connect(sender, signal, context,
+                                [handler] { Application->guard(handler); });
+    else
+        return QObject::connect(sender, signal, context, [handler](auto&&... args) -> void {
+            Application->guard([&] { handler(args...); });
         });
-    });
 }
