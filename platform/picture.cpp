@@ -58,20 +58,22 @@ void RegisterPictureFormat(const QString& extension, PictureReader reader)
 
 QImage LoadPicture(const QString& fileName, QSize fit)
 {
-    const QString extension = QFileInfo(fileName).suffix();
+    const QFileInfo info(fileName);
+    const QString extension = info.suffix();
     const PictureReader reader = readers().value(extension.toLower());
     if (!reader)
         throw Exception(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 
+    // Only a regular file: opening a pipe or a device could wait for ever.
     QFile file(fileName);
     QByteArray bytes;
-    bool ok = file.open(QIODevice::ReadOnly);
+    bool ok = info.isFile() && info.size() <= MaxFileSize && file.open(QIODevice::ReadOnly);
     if (ok) {
-        bytes = file.read(MaxFileSize + 1);
-        ok = file.error() == QFileDevice::NoError;
+        bytes = file.read(info.size() + 1);
+        ok = file.error() == QFileDevice::NoError && bytes.size() <= MaxFileSize;
     }
     // A file too large for any picture is refused as a file that cannot be opened.
-    if (!ok || bytes.size() > MaxFileSize)
+    if (!ok)
         throw Exception(QStringLiteral("Cannot open file %1").arg(fileName));
 
     static LastLoad last;
