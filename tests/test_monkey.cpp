@@ -14,16 +14,14 @@ using support::Game;
 
 namespace {
 
-int envNumber(const char* name, int fallback)
-{
+int envNumber(const char* name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok ? value : fallback;
 }
 
 // Where the board model puts plate k, or an empty rectangle when it is on no pole.
-QRect expectedPlace(int plate)
-{
+QRect expectedPlace(int plate) {
     for (int p = 1; p <= 3; ++p)
         for (int s = 0; s < PlateCount; ++s)
             if (Poles[p][s] == plate) {
@@ -35,8 +33,7 @@ QRect expectedPlace(int plate)
 }
 
 // The first rule that does not hold, or an empty text.
-QString brokenRule()
-{
+QString brokenRule() {
     if (PlateCount < 1 || PlateCount > MaxPlates)
         return QStringLiteral("plate count %1 out of range").arg(PlateCount);
     for (int p = 1; p <= 3; ++p)
@@ -47,7 +44,10 @@ QString brokenRule()
         return QStringLiteral("%1 steps recorded").arg(StepCount);
     for (int k = 1; k <= StepCount; ++k)
         if (Steps[k].From < 1 || Steps[k].From > 3 || Steps[k].To < 1 || Steps[k].To > 3)
-            return QStringLiteral("step %1 names poles %2, %3").arg(k).arg(Steps[k].From).arg(Steps[k].To);
+            return QStringLiteral("step %1 names poles %2, %3")
+                .arg(k)
+                .arg(Steps[k].From)
+                .arg(Steps[k].To);
     TTimer* timer = Form1->tmrReplaySteps;
     if (timer->Tag == 1 && (ReplayPos < 0 || ReplayPos > StepCount))
         return QStringLiteral("replay at step %1 of %2").arg(ReplayPos).arg(StepCount);
@@ -74,9 +74,8 @@ QString brokenRule()
 
 class TestMonkey : public QObject {
     Q_OBJECT
-private slots:
-    void randomUserActionsKeepTheGameSound()
-    {
+  private slots:
+    void randomUserActionsKeepTheGameSound() {
         const int actions = envNumber("ZARN_MONKEY_ACTIONS", 4000);
         const int start = envNumber("ZARN_MONKEY_START", 20261216);
         std::mt19937 random(static_cast<unsigned>(start));
@@ -84,8 +83,9 @@ private slots:
 
         Game game;
         TForm1* f = game.form();
-        const QStringList pasted = {QStringLiteral("abc"), QStringLiteral("-4"), QStringLiteral("$B"),
-                                    QStringLiteral(" 7"), QStringLiteral("7 "), QStringLiteral("0x3"),
+        const QStringList pasted = {QStringLiteral("abc"),         QStringLiteral("-4"),
+                                    QStringLiteral("$B"),          QStringLiteral(" 7"),
+                                    QStringLiteral("7 "),          QStringLiteral("0x3"),
                                     QStringLiteral("99999999999"), QStringLiteral("")};
         QString last;
         for (int i = 0; i < actions; ++i) {
@@ -128,7 +128,9 @@ private slots:
             const QString broken = brokenRule();
             if (!broken.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("start value %1, action %2 (%3): %4")
-                                     .arg(start).arg(i).arg(last, broken)));
+                                     .arg(start)
+                                     .arg(i)
+                                     .arg(last, broken)));
         }
     }
 };
