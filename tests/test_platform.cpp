@@ -339,6 +339,7 @@ class TestPlatform : public QObject {
         QTest::newRow("text") << QByteArray("This is no picture\n") << "JPEG error #53";
         QTest::newRow("one byte of the marker") << QByteArray("\xFF\x00", 2) << "JPEG error #53";
         QTest::newRow("empty") << QByteArray() << "JPEG error #42";
+        QTest::newRow("start marker only") << QByteArray("\xFF\xD8", 2) << "JPEG error #51";
     }
     void fileThatIsNoJpegFailsWithLibraryNumber() {
         QFETCH(QByteArray, bytes);
@@ -347,6 +348,58 @@ class TestPlatform : public QObject {
         const QString path = dir.filePath("x.jpg");
         writeFile(path, bytes);
         QCOMPARE(errorOf([&] { LoadPicture(path); }), error);
+    }
+
+    // The picture is shared between loads only while the file holds the same bytes.
+    void rewrittenPictureFileIsDecodedAgain() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Zarn.jpg"));
+        QImage first(16, 8, QImage::Format_RGB32), second(16, 8, QImage::Format_RGB32);
+        first.fill(First);
+        second.fill(Second);
+        writeFile(path, jpegOf(first));
+        QVERIFY(near(LoadPicture(path).pixel(8, 4), First));
+        QVERIFY(near(LoadPicture(path).pixel(8, 4), First));
+
+        writeFile(path, jpegOf(second));
+        QVERIFY(near(LoadPicture(path).pixel(8, 4), Second));
+
+        writeFile(path, QByteArray("no longer a picture"));
+        QCOMPARE(errorOf([&] { LoadPicture(path); }), QStringLiteral("JPEG error #53"));
+        QFile::remove(path);
+        QCOMPARE(errorOf([&] { LoadPicture(path); }), QStringLiteral("Cannot open file ") + path);
+    }
+
+    void jpegScaledDownStillCoversTheSizeAsked_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("fit");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("an eighth covers") << QSize(800, 600) << QSize(100, 30) << QSize(100, 75);
+        QTest::newRow("widest plate") << QSize(800, 600) << QSize(253, 30) << QSize(300, 225);
+        QTest::newRow("tall picture, wide fit") << QSize(40, 800) << QSize(253, 30) << QSize(40, 800);
+        QTest::newRow("smaller than asked") << QSize(50, 20) << QSize(253, 30) << QSize(50, 20);
+        QTest::newRow("no fit") << QSize(800, 600) << QSize() << QSize(800, 600);
+    }
+    void jpegScaledDownStillCoversTheSizeAsked() {
+        QFETCH(QSize, size);
+        QFETCH(QSize, fit);
+        QFETCH(QSize, decoded);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(First);
+        const QImage read = ReadJpeg(jpegOf(picture), fit);
+        QCOMPARE(read.size(), decoded);
+        QVERIFY(near(read.pixel(decoded.width() / 2, decoded.height() / 2), First));
+    }
+
+    // A small file may claim a huge picture; past the limit it is refused before decoding.
+    void jpegBeyondThePixelLimitIsRefused() {
+        const QByteArray jpeg = jpegOf(halves(QSize(100, 100), false));
+        JpegLimits limits;
+        limits.maxPixels = 100 * 100 - 1;
+        const auto error = errorOf([&] { ReadJpeg(jpeg, {}, limits); });
+        QVERIFY(error && error->startsWith(QStringLiteral("JPEG error #")));
+        // Scaled down for its fit, the same picture is within the limit.
+        QCOMPARE(ReadJpeg(jpeg, QSize(50, 50), limits).size(), QSize(50, 50));
     }
 
     // Every cut either decodes to the full size or fails with libjpeg's number, and so does every
