@@ -12,7 +12,8 @@ void TForm1::zarnclick(QObject* Sender)
     const std::int32_t plate = static_cast<TImage*>(Sender)->Tag;
     if (IsFree(plate))
         SelectedPlate = plate;
-    Label3->setText(QStringLiteral("Plate #") + IntToStr(SelectedPlate) + QStringLiteral(" Selected"));
+    Label3->setText(QStringLiteral("Plate #") + IntToStr(SelectedPlate) +
+                    QStringLiteral(" Selected"));
 }
 
 void TForm1::Image1Click(QObject* Sender)

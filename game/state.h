@@ -36,15 +36,15 @@ struct Step {
 // when empty, else the number of its plate, plate 1 being the smallest.
 using PoleSlots = BoundedArray<std::int32_t, 0, MaxPlates - 1>;
 
-extern std::int32_t PlateCount;                   // plates in the current game
-extern BoundedArray<PoleSlots, 1, 3> Poles;       // the board model
-extern std::int32_t SelectedPlate;                // plate chosen by the player; 0 = none
-extern std::int32_t MoveCount;                    // moves made by hand in this game
-extern bool Solving;                              // moves are recorded, not shown or counted
-extern BoundedArray<Step, 1, MaxSteps> Steps;     // the recorded solution
-extern std::int32_t StepCount;                    // moves recorded in Steps
-extern std::int32_t LastTarget;                   // pole of the latest move; 0 = none yet
-extern std::int32_t ReplayPos;                    // recorded moves replayed on screen so far
+extern std::int32_t PlateCount;                         // plates in the current game
+extern BoundedArray<PoleSlots, 1, 3> Poles;             // the board model
+extern std::int32_t SelectedPlate;                      // plate chosen by the player; 0 = none
+extern std::int32_t MoveCount;                          // moves made by hand in this game
+extern bool Solving;                                    // moves are recorded, not shown or counted
+extern BoundedArray<Step, 1, MaxSteps> Steps;           // the recorded solution
+extern std::int32_t StepCount;                          // moves recorded in Steps
+extern std::int32_t LastTarget;                         // pole of the latest move; 0 = none yet
+extern std::int32_t ReplayPos;                          // recorded moves replayed on screen so far
 extern BoundedArray<TImage*, 1, MaxPlates> PlateImages; // index = plate number
 extern BoundedArray<TImage*, 1, 3> PoleImages;          // index = pole number
 

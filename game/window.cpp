@@ -37,11 +37,13 @@ TForm1::TForm1()
     bindEvent(this, &TForm::OnCreate, this, [this](QObject* s) { FormCreate(s); });
     for (TImage* pole : {Image1, Image2, Image3})
         bindEvent(pole, &TImage::OnClick, this, [this](QObject* s) { Image1Click(s); });
-    bindEvent(btnAutoSolve, &QPushButton::clicked, this, [this] { btnAutoSolveClick(btnAutoSolve); });
+    bindEvent(btnAutoSolve, &QPushButton::clicked, this,
+              [this] { btnAutoSolveClick(btnAutoSolve); });
     bindEvent(edtMaxnum, &TEdit::OnKeyPress, this,
               [this](QObject* s, QChar& key) { edtMaxnumKeyPress(s, key); });
     bindEvent(btnRestart, &QPushButton::clicked, this, [this] { btnRestartClick(btnRestart); });
-    bindEvent(tmrReplaySteps, &TTimer::OnTimer, this, [this](QObject* s) { tmrReplayStepsTimer(s); });
+    bindEvent(tmrReplaySteps, &TTimer::OnTimer, this,
+              [this](QObject* s) { tmrReplayStepsTimer(s); });
     bindEvent(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(TrackBar1); });
     bindEvent(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(btnExit); });
 }

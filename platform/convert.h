@@ -8,4 +8,7 @@
 // "x" or "0x"; nothing may follow. Throws Exception("'<text>' is not a valid integer value").
 std::int32_t StrToInt(const QString& text);
 
-inline QString IntToStr(std::int32_t value) { return QString::number(value); }
+inline QString IntToStr(std::int32_t value)
+{
+    return QString::number(value);
+}

@@ -81,7 +81,8 @@ QImage sampleNearest(const QImage& source, QSize size, QRgb transparent)
     QImage out(size, QImage::Format_ARGB32_Premultiplied);
     const int w = src.width(), h = src.height();
     for (int y = 0; y < size.height(); ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(int(qint64(y) * h / size.height())));
+        const auto* in =
+            reinterpret_cast<const QRgb*>(src.constScanLine(int(qint64(y) * h / size.height())));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
             const QRgb c = in[qint64(x) * w / size.width()] | 0xFF000000u;
@@ -98,8 +99,8 @@ void TImage::paintEvent(QPaintEvent*)
     if (picture_.isNull())
         return;
     const qreal ratio = stretch_ ? devicePixelRatioF() : 1.0;
-    const QSize size = stretch_ ? QSize(qRound(width() * ratio), qRound(height() * ratio))
-                                : picture_.size();
+    const QSize size =
+        stretch_ ? QSize(qRound(width() * ratio), qRound(height() * ratio)) : picture_.size();
     if (size.isEmpty())
         return;
     if (cache_.size() != size || cache_.devicePixelRatio() != ratio) {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <QtGlobal>
 
