@@ -1,15 +1,99 @@
 // test_window.cpp: the main window at start, the new game and the plate-count field.
 #include "support.h"
 
+#include "game/routines.h"
 #include "platform/timer.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QUrl>
 
 using support::Game;
 
+namespace {
+
+constexpr int PoleLeft[4] = {0, 0, 288, 576};
+
+// Where plate k stands on pole 1 of a fresh game with plates plates.
+QRect startPlace(int k, int plates) {
+    return QRect((265 - 23 * k) / 2, 327 - 30 * (plates - k), 23 * k, 30);
+}
+
+// Everything a new game may change, and what it must leave alone, as readable lines so that a
+// comparison names the first difference.
+QStringList stateOf(TForm1* f) {
+    QStringList s;
+    s << QStringLiteral("PlateCount %1").arg(PlateCount);
+    for (int p = 1; p <= 3; ++p)
+        for (int slot = 0; slot < MaxPlates; ++slot)
+            s << QStringLiteral("Poles[%1][%2] %3").arg(p).arg(slot).arg(Poles[p][slot]);
+    for (int k = 1; k <= MaxPlates; ++k) {
+        const TImage* image = PlateImages[k];
+        s << (image ? QStringLiteral("plate %1 at %2,%3 %4")
+                          .arg(k)
+                          .arg(image->x())
+                          .arg(image->y())
+                          .arg(image->isVisible() ? "shown" : "hidden")
+                    : QStringLiteral("plate %1 missing").arg(k));
+    }
+    s << QStringLiteral("SelectedPlate %1").arg(SelectedPlate)
+      << QStringLiteral("MoveCount %1").arg(MoveCount)
+      << QStringLiteral("Solving %1").arg(int(Solving))
+      << QStringLiteral("StepCount %1").arg(StepCount)
+      << QStringLiteral("LastTarget %1").arg(LastTarget)
+      << QStringLiteral("ReplayPos %1").arg(ReplayPos)
+      << QStringLiteral("timer Tag %1").arg(f->tmrReplaySteps->Tag)
+      << QStringLiteral("timer enabled %1").arg(int(f->tmrReplaySteps->Enabled()))
+      << QStringLiteral("Auto Solve enabled %1").arg(int(f->btnAutoSolve->isEnabled()))
+      << QStringLiteral("Label3 ") + f->Label3->text()
+      << QStringLiteral("Label4 ") + f->Label4->text()
+      << QStringLiteral("field ") + f->edtMaxnum->text();
+    return s;
+}
+
+// Auto Solve, its first replay tick (plate 1 to pole 3), then plate 2 moved by hand to pole 2,
+// which solving mode records: a state in which every flag of the game differs from a new game's.
+void replayUnderWay(Game& game) {
+    TForm1* f = game.form();
+    // The slowest speed, so that no real tick comes while a message box is open.
+    f->TrackBar1->setValue(0);
+    QTest::mouseClick(f->btnAutoSolve, Qt::LeftButton);
+    emit f->tmrReplaySteps->OnTimer(f->tmrReplaySteps);
+    game.clickPlate(2);
+    game.clickPole(2);
+    QVERIFY(Solving);
+    QCOMPARE(f->tmrReplaySteps->Tag, 1);
+    QVERIFY(f->tmrReplaySteps->Enabled());
+    QCOMPARE(SelectedPlate, 2);
+    QCOMPARE(Poles[2][2], 2);
+    QCOMPARE(PlateImages[1]->pos(), QPoint(697, 327));
+}
+
+// Plate 1 moved by hand to pole 3 and kept selected.
+void handMoveMade(Game& game) {
+    game.clickPlate(1);
+    game.clickPole(3);
+    QCOMPARE(MoveCount, 1);
+    QCOMPARE(SelectedPlate, 1);
+    QVERIFY(!game.form()->btnAutoSolve->isEnabled());
+}
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
 class TestWindow : public QObject {
     Q_OBJECT
-private slots:
-    void startsWithThreePlatesOnTheLeftPole()
-    {
+  private slots:
+    void startsWithThreePlatesOnTheLeftPole() {
         Game game;
         TForm1* f = game.form();
         QVERIFY(!game.startReport().shown);
@@ -33,6 +117,692 @@ private slots:
             QCOMPARE(PlateImages[k]->isVisible(), k <= 3);
         QCOMPARE(f->tmrReplaySteps->Interval(), 300);
         QVERIFY(!f->tmrReplaySteps->Enabled());
+    }
+
+    void sliderPositionFromLayoutRunsNoHandler() {
+        Game game;
+        TForm1* f = game.form();
+        QCOMPARE(f->TrackBar1->value(), 6);
+        QCOMPARE(f->tmrReplaySteps->Interval(), 300);
+        QCOMPARE(f->tmrReplaySteps->Tag, 0);
+        // The handler is bound all the same: moving the slider away and back sets the speed.
+        f->TrackBar1->setValue(7);
+        QCOMPARE(f->tmrReplaySteps->Interval(), 650);
+        f->TrackBar1->setValue(6);
+        QCOMPARE(f->tmrReplaySteps->Interval(), 700);
+    }
+
+    void layoutPlacesEachControl_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::newRow("Image1") << "Image1" << QRect(0, 0, 265, 377) << QString() << 8;
+        QTest::newRow("Image2") << "Image2" << QRect(288, 0, 265, 377) << QString() << 8;
+        QTest::newRow("Image3") << "Image3" << QRect(576, 0, 265, 377) << QString() << 8;
+        QTest::newRow("Label3") << "Label3" << QRect(8, 384, 217, 33) << "" << 12;
+        QTest::newRow("Label4") << "Label4" << QRect(240, 384, 89, 41) << "" << 12;
+        QTest::newRow("btnAutoSolve")
+            << "btnAutoSolve" << QRect(8, 424, 81, 49) << "&Auto Solve" << 8;
+        QTest::newRow("edtMaxnum") << "edtMaxnum" << QRect(424, 392, 73, 21) << "3" << 8;
+        QTest::newRow("btnRestart")
+            << "btnRestart" << QRect(336, 432, 81, 33) << "&Start/Restart" << 8;
+        QTest::newRow("TrackBar1") << "TrackBar1" << QRect(96, 440, 137, 33) << QString() << 8;
+        QTest::newRow("btnExit") << "btnExit" << QRect(424, 432, 73, 33) << "E&xit" << 8;
+        QTest::newRow("Memo1") << "Memo1" << QRect(504, 384, 329, 97) << QString() << 8;
+    }
+
+    void layoutPlacesEachControl() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        Game game;
+        auto* control = game.form()->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget(), game.form());
+        QCOMPARE(control->geometry(), place);
+        QVERIFY(control->isVisible());
+        if (!text.isNull())
+            QCOMPARE(control->property("text").toString(), text);
+        QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(control->font().pointSize(), points);
+    }
+
+    void labelsFitTheirTextWithoutOverlap_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Label1") << "Label1" << QPoint(365, 396) << "# of Plates:"
+                                << "# of Plates:";
+        QTest::newRow("Label2") << "Label2" << QPoint(96, 424) << "S&olve Speed:"
+                                << "Solve Speed:";
+    }
+
+    void labelsFitTheirTextWithoutOverlap() {
+        QFETCH(QString, name);
+        QFETCH(QPoint, place);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Game game;
+        auto* label = game.form()->findChild<QLabel*>(name);
+        QVERIFY(label);
+        QCOMPARE(label->pos(), place);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->font().pointSize(), 8);
+        const QFontMetrics metrics(label->font());
+        QVERIFY2(label->width() >= metrics.horizontalAdvance(shown),
+                 qPrintable(QStringLiteral("width %1").arg(label->width())));
+        QVERIFY(label->height() >= metrics.height());
+        for (const char* other :
+             {"Image1", "Image2", "Image3", "Label1", "Label2", "Label3", "Label4", "btnAutoSolve",
+              "edtMaxnum", "btnRestart", "TrackBar1", "btnExit", "Memo1"}) {
+            if (name == QLatin1String(other))
+                continue;
+            const QWidget* w = game.form()->findChild<QWidget*>(QLatin1String(other));
+            QVERIFY2(!label->geometry().intersects(w->geometry()), other);
+        }
+    }
+
+    void windowIsFixedAt259x189WithoutMaximise() {
+        Game game;
+        TForm1* f = game.form();
+        QCOMPARE(f->pos(), QPoint(259, 189));
+        QCOMPARE(f->size(), QSize(841, 481));
+        QCOMPARE(f->minimumSize(), QSize(841, 481));
+        QCOMPARE(f->maximumSize(), QSize(841, 481));
+        const Qt::WindowFlags flags = f->windowFlags();
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QCOMPARE(f->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(f->font().pointSize(), 8);
+        // A resize asked for by the system is held to the fixed size.
+        f->resize(900, 600);
+        QCOMPARE(f->size(), QSize(841, 481));
+    }
+
+    void autoSolveDisabledUntilTheFirstGame() {
+        QWidget bare;
+        Ui::TForm1 layout;
+        layout.setupUi(&bare);
+        QVERIFY(!layout.btnAutoSolve->isEnabled());
+        QCOMPARE(layout.TrackBar1->value(), 6);
+
+        Game game;
+        QVERIFY(game.form()->btnAutoSolve->isEnabled());
+    }
+
+    void sliderHasItsRangeStepsAndTicks() {
+        Game game;
+        QSlider* slider = game.form()->TrackBar1;
+        QCOMPARE(slider->orientation(), Qt::Horizontal);
+        QCOMPARE(slider->minimum(), 0);
+        QCOMPARE(slider->maximum(), 19);
+        QCOMPARE(slider->value(), 6);
+        QCOMPARE(slider->tickPosition(), QSlider::TicksBelow);
+        QCOMPARE(slider->tickInterval(), 1);
+        QCOMPARE(slider->pageStep(), 2);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(slider->value(), 7);
+        QTest::keyClick(slider, Qt::Key_PageUp);
+        QCOMPARE(slider->value(), 9);
+        QTest::keyClick(slider, Qt::Key_End);
+        QCOMPARE(slider->value(), 19);
+        QTest::keyClick(slider, Qt::Key_Right);
+        QCOMPARE(slider->value(), 19);
+        QCOMPARE(game.form()->tmrReplaySteps->Interval(), 1000 - 50 * 19);
+    }
+
+    void aboutTextHasEighteenReadOnlyLines() {
+        Game game;
+        QPlainTextEdit* memo = game.form()->Memo1;
+        QVERIFY(memo->isReadOnly());
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(memo->verticalScrollBar()->isVisible());
+        QVERIFY(memo->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+        const QString text = memo->toPlainText();
+        const QStringList lines = text.split(u'\n');
+        QCOMPARE(lines.size(), 18);
+        QCOMPARE(lines[0], QStringLiteral("About the game:"));
+        QCOMPARE(lines[1],
+                 QStringLiteral("This game is called Hanoi's Tower. The aim of the game is to "));
+        QCOMPARE(
+            lines[2],
+            QStringLiteral("move all the plates on the left-most pole to the right-most pole."));
+        QCOMPARE(lines[3],
+                 QStringLiteral("You can only move one plate at a time. Smaller plates can be"));
+        QCOMPARE(
+            lines[4],
+            QStringLiteral("placed on top of larger plates, but not vice versa. Please enjoy."));
+        for (int i = 0; i < 18; ++i) {
+            const bool empty = i == 5 || i == 9 || i == 16;
+            QVERIFY2(lines[i].isEmpty() == empty, qPrintable(QString::number(i + 1)));
+        }
+        const QUrl address(lines[17], QUrl::StrictMode);
+        QVERIFY2(address.isValid(), qPrintable(lines[17]));
+        QVERIFY(address.scheme() == u"http" || address.scheme() == u"https");
+        QVERIFY(address.host() == u"example.org" || address.host().endsWith(u".example.org"));
+
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("x1 "));
+        QTest::keyClick(memo, Qt::Key_Backspace);
+        QTest::keyClick(memo, Qt::Key_Delete);
+        QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->toPlainText(), text);
+    }
+
+    // Each count runs once through Start/Restart and once through Enter in the field, from a
+    // replay under way, so every flag a new game resets starts out set.
+    void newGameTakesCountFromField_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<int>("plates");
+        QTest::addColumn<QString>("field");
+        const struct {
+            const char* text;
+            int plates;
+            const char* field;
+        } cases[] = {
+            {"", 1, "1"},       {"0", 1, "1"},    {"00", 1, "1"},   {"1", 1, "1"},
+            {"05", 5, "05"},    {"11", 11, "11"}, {"12", 11, "11"}, {"99", 11, "11"},
+            {"-3", 1, "1"},     {" 7", 7, " 7"},  {"$A", 10, "$A"}, {"0x0C", 11, "11"},
+            {"011", 11, "011"},
+        };
+        for (const auto& c : cases) {
+            for (bool byEnter : {false, true}) {
+                QTest::addRow("\"%s\" by %s", c.text, byEnter ? "Enter" : "button")
+                    << QString::fromLatin1(c.text) << byEnter << c.plates
+                    << QString::fromLatin1(c.field);
+            }
+        }
+    }
+
+    void newGameTakesCountFromField() {
+        QFETCH(QString, text);
+        QFETCH(bool, byEnter);
+        QFETCH(int, plates);
+        QFETCH(QString, field);
+        Game game;
+        TForm1* f = game.form();
+        replayUnderWay(game);
+        if (QTest::currentTestFailed())
+            return;
+        const int steps = StepCount, replayed = ReplayPos, lastTarget = LastTarget;
+        const QString label3 = f->Label3->text(), label4 = f->Label4->text();
+
+        f->edtMaxnum->setText(text);
+        int platesWhenFieldGotEnter = -1;
+        QObject::connect(f->edtMaxnum, &QLineEdit::returnPressed, f,
+                         [&] { platesWhenFieldGotEnter = PlateCount; });
+        if (byEnter) {
+            f->edtMaxnum->setFocus();
+            QTest::keyClick(f->edtMaxnum, Qt::Key_Return);
+            // The game is set up first; then the field gets its Enter.
+            QCOMPARE(platesWhenFieldGotEnter, plates);
+        } else {
+            QTest::mouseClick(f->btnRestart, Qt::LeftButton);
+        }
+
+        QCOMPARE(PlateCount, plates);
+        QCOMPARE(f->edtMaxnum->text(), field);
+        for (int k = 1; k <= MaxPlates; ++k) {
+            QCOMPARE(PlateImages[k]->isVisible(), k <= plates);
+            if (k <= plates)
+                QCOMPARE(PlateImages[k]->geometry(), startPlace(k, plates));
+        }
+        for (int s = 0; s < plates; ++s) {
+            QCOMPARE(Poles[1][s], s + 1);
+            QCOMPARE(Poles[2][s], 0);
+            QCOMPARE(Poles[3][s], 0);
+        }
+        QCOMPARE(SelectedPlate, 0);
+        QCOMPARE(MoveCount, 0);
+        QVERIFY(!Solving);
+        QVERIFY(f->btnAutoSolve->isEnabled());
+        QCOMPARE(f->tmrReplaySteps->Tag, 0);
+        QVERIFY(!f->tmrReplaySteps->Enabled());
+        // Left alone: the recording and the status labels.
+        QCOMPARE(StepCount, steps);
+        QCOMPARE(ReplayPos, replayed);
+        QCOMPARE(LastTarget, lastTarget);
+        QCOMPARE(f->Label3->text(), label3);
+        QCOMPARE(f->Label4->text(), label4);
+    }
+
+    void countThatIsNoIntegerChangesNothing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<bool>("duringReplay");
+        QTest::newRow("abc by button after a move") << "abc" << false << false;
+        QTest::newRow("abc by Enter after a move") << "abc" << true << false;
+        QTest::newRow("abc by button during a replay") << "abc" << false << true;
+        QTest::newRow("trailing blank by Enter during a replay") << "4 " << true << true;
+        QTest::newRow("beyond 32 bits by button after a move") << "2147483648" << false << false;
+        QTest::newRow("lone sign by Enter after a move") << "-" << true << false;
+    }
+
+    void countThatIsNoIntegerChangesNothing() {
+        QFETCH(QString, text);
+        QFETCH(bool, byEnter);
+        QFETCH(bool, duringReplay);
+        Game game;
+        TForm1* f = game.form();
+        if (duringReplay)
+            replayUnderWay(game);
+        else
+            handMoveMade(game);
+        if (QTest::currentTestFailed())
+            return;
+        f->edtMaxnum->setText(text);
+        const QStringList before = stateOf(f);
+
+        const support::Report report = support::closeReport([&] {
+            if (byEnter) {
+                f->edtMaxnum->setFocus();
+                QTest::keyClick(f->edtMaxnum, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(f->btnRestart, Qt::LeftButton);
+            }
+        });
+
+        QVERIFY(report.shown);
+        QCOMPARE(report.text, QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        QCOMPARE(report.title, QStringLiteral("Hanoi's Tower Zarn"));
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QCOMPARE(report.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(stateOf(f), before);
+        QCOMPARE(f->edtMaxnum->text(), text);
+    }
+
+    void fewerPlatesLeaveHigherSlotsAlone() {
+        Game game;
+        TForm1* f = game.form();
+        QCOMPARE(game.restartWith(QStringLiteral("11")).shown, false);
+        // Plates 1 and 2 go to the lowest slots of poles 3 and 2, which a 5-plate game never uses.
+        game.clickPlate(1);
+        game.clickPole(3);
+        game.clickPlate(2);
+        game.clickPole(2);
+        QCOMPARE(Poles[3][10], 1);
+        QCOMPARE(Poles[2][10], 2);
+        BoundedArray<PoleSlots, 1, 3> earlier = Poles;
+
+        QCOMPARE(game.restartWith(QStringLiteral("5")).shown, false);
+        for (int p = 1; p <= 3; ++p) {
+            for (int s = 0; s < 5; ++s)
+                QCOMPARE(Poles[p][s], p == 1 ? s + 1 : 0);
+            for (int s = 5; s < MaxPlates; ++s)
+                QCOMPARE(Poles[p][s], earlier[p][s]);
+        }
+        for (int k = 1; k <= MaxPlates; ++k)
+            QCOMPARE(PlateImages[k]->isVisible(), k <= 5);
+
+        // What lies beyond slot 4 plays no part: plate 1 lands on the base of pole 3.
+        game.clickPlate(1);
+        game.clickPole(3);
+        QCOMPARE(Poles[3][4], 1);
+        QCOMPARE(PlateImages[1]->geometry(), QRect(697, 327, 23, 30));
+        QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
+    }
+
+    void newGameAfterHandMovesKeepsLabelsAndCountsFromOne() {
+        Game game;
+        TForm1* f = game.form();
+        game.clickPlate(1);
+        game.clickPole(3);
+        game.clickPlate(2);
+        game.clickPole(2);
+        QCOMPARE(f->Label4->text(), QStringLiteral("Move #2"));
+        QCOMPARE(f->Label3->text(), QStringLiteral("Plate #2 Selected"));
+
+        QCOMPARE(game.restartWith(QStringLiteral("3")).shown, false);
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(PlateImages[k]->geometry(), startPlace(k, 3));
+        QCOMPARE(f->Label4->text(), QStringLiteral("Move #2"));
+        QCOMPARE(f->Label3->text(), QStringLiteral("Plate #2 Selected"));
+
+        // No plate is selected any more, whatever the label says.
+        game.clickPole(2);
+        QCOMPARE(Poles[2][2], 0);
+        QCOMPARE(PlateImages[2]->geometry(), startPlace(2, 3));
+        QCOMPARE(f->Label4->text(), QStringLiteral("Move #2"));
+
+        game.clickPlate(1);
+        game.clickPole(2);
+        QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
+    }
+
+    void keyFilterTakesOnlyDigitsUpToTwo_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("selectAll");
+        QTest::addColumn<char>("key");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("digit into empty field") << "" << false << '7' << "7";
+        QTest::newRow("zero") << "" << false << '0' << "0";
+        QTest::newRow("second digit") << "1" << false << '2' << "12";
+        QTest::newRow("digit replaces a selected one") << "1" << true << '5' << "5";
+        QTest::newRow("third digit") << "12" << false << '3' << "12";
+        QTest::newRow("third digit over a selection") << "12" << true << '3' << "12";
+        QTest::newRow("digit after a pasted long text") << "123" << false << '4' << "1234";
+        QTest::newRow("letter") << "1" << false << 'a' << "1";
+        QTest::newRow("capital letter") << "1" << false << 'Z' << "1";
+        QTest::newRow("letter over a selection") << "12" << true << 'x' << "12";
+        QTest::newRow("blank") << "1" << false << ' ' << "1";
+        QTest::newRow("minus") << "1" << false << '-' << "1";
+        QTest::newRow("plus") << "" << false << '+' << "";
+        QTest::newRow("colon") << "1" << false << ':' << "1";
+        QTest::newRow("semicolon") << "1" << false << ';' << "1";
+        QTest::newRow("dollar") << "" << false << '$' << "";
+    }
+
+    void keyFilterTakesOnlyDigitsUpToTwo() {
+        QFETCH(QString, before);
+        QFETCH(bool, selectAll);
+        QFETCH(char, key);
+        QFETCH(QString, after);
+        Game game;
+        QLineEdit* field = game.form()->edtMaxnum;
+        field->setFocus();
+        field->setText(before);
+        if (selectAll)
+            field->selectAll();
+        QTest::keyClick(field, key);
+        QCOMPARE(field->text(), after);
+        // Typing never starts a game.
+        QCOMPARE(PlateCount, 3);
+    }
+
+    void editingKeysStillWorkInTheField() {
+        Game game;
+        QLineEdit* field = game.form()->edtMaxnum;
+        field->setFocus();
+        field->setText(QStringLiteral("12"));
+        QTest::keyClick(field, '3');
+        QCOMPARE(field->text(), QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        QTest::keyClick(field, '5');
+        QCOMPARE(field->text(), QStringLiteral("15"));
+
+        QTest::keyClick(field, Qt::Key_Home);
+        QCOMPARE(field->cursorPosition(), 0);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->text(), QStringLiteral("5"));
+        QTest::keyClick(field, '4');
+        QCOMPARE(field->text(), QStringLiteral("45"));
+        QTest::keyClick(field, Qt::Key_End);
+        QCOMPARE(field->cursorPosition(), 2);
+        QTest::keyClick(field, Qt::Key_Left);
+        QCOMPARE(field->cursorPosition(), 1);
+        QTest::keyClick(field, Qt::Key_Right);
+        QCOMPARE(field->cursorPosition(), 2);
+        QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(field->selectedText(), QStringLiteral("5"));
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->text(), QStringLiteral("4"));
+    }
+
+    void ctrlVIsRefusedWhileShiftInsertPastes() {
+        Game game;
+        QLineEdit* field = game.form()->edtMaxnum;
+        QApplication::clipboard()->setText(QStringLiteral("789"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("789"));
+        field->setFocus();
+        field->setText(QStringLiteral("1"));
+
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("1"));
+
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(field->text(), QStringLiteral("1789"));
+        // Four characters are not exactly two: digits still get in.
+        QTest::keyClick(field, '0');
+        QCOMPARE(field->text(), QStringLiteral("17890"));
+    }
+
+    void altShortcutsPressButtonsAndFocusSlider() {
+        Game game;
+        TForm1* f = game.form();
+        f->edtMaxnum->setText(QStringLiteral("5"));
+        QTest::keyClick(focused(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(PlateCount, 5);
+        QCOMPARE(PlateImages[5]->geometry(), startPlace(5, 5));
+
+        QTest::keyClick(focused(), Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(focused(), f->TrackBar1);
+
+        QTest::keyClick(focused(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(Solving);
+        QCOMPARE(StepCount, 31);
+        QVERIFY(!f->btnAutoSolve->isEnabled());
+        QVERIFY(f->tmrReplaySteps->Enabled());
+    }
+
+    void autoSolveShortcutIgnoredWhileDisabled() {
+        Game game;
+        TForm1* f = game.form();
+        // A pole click with nothing selected moves nothing but disables Auto Solve.
+        game.clickPole(2);
+        QVERIFY(!f->btnAutoSolve->isEnabled());
+        QTest::keyClick(focused(), Qt::Key_A, Qt::AltModifier);
+        // A new game does not touch the recording; a solve from Alt+A would have filled it.
+        f->edtMaxnum->setText(QStringLiteral("4"));
+        QTest::keyClick(focused(), Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(PlateCount, 4);
+        QCOMPARE(StepCount, 0);
+        QVERIFY(!Solving);
+    }
+
+    void tabVisitsControlsInLayoutOrder() {
+        Game game;
+        TForm1* f = game.form();
+        const QList<QWidget*> order = {f->TrackBar1, f->edtMaxnum, f->btnRestart,
+                                       f->btnExit,   f->Memo1,     f->btnAutoSolve};
+        QCOMPARE(focused(), f->btnAutoSolve);
+        for (QWidget* next : order) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            QCOMPARE(focused(), next);
+        }
+
+        // A disabled Auto Solve is passed over.
+        game.clickPole(1);
+        QVERIFY(!f->btnAutoSolve->isEnabled());
+        f->Memo1->setFocus();
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused(), f->TrackBar1);
+    }
+
+    void exitClosesTheWindow_data() {
+        QTest::addColumn<bool>("byShortcut");
+        QTest::newRow("Exit button") << false;
+        QTest::newRow("Alt+X") << true;
+    }
+
+    void exitClosesTheWindow() {
+        QFETCH(bool, byShortcut);
+        Game game;
+        TForm1* f = game.form();
+        struct CloseCounter : QObject {
+            int closes = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Close)
+                    ++closes;
+                return false;
+            }
+        } counter;
+        f->installEventFilter(&counter);
+        if (byShortcut)
+            QTest::keyClick(focused(), Qt::Key_X, Qt::AltModifier);
+        else
+            QTest::mouseClick(f->btnExit, Qt::LeftButton);
+        QTRY_VERIFY(!f->isVisible());
+        QCOMPARE(counter.closes, 1);
+        f->removeEventFilter(&counter);
+    }
+
+    // The file Zarn.jpg in the working directory, and what its loading reports.
+    void failedStartLeavesNoGameUntilThePictureLoads_data() {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("error");
+        QFile bitmap(QStringLiteral(":/pole.bmp"));
+        QVERIFY(bitmap.open(QIODevice::ReadOnly));
+        QTest::newRow("missing") << QByteArray() << "Cannot open file Zarn.jpg.";
+        QTest::newRow("bitmap") << bitmap.readAll() << "JPEG error #53.";
+        QTest::newRow("empty") << QByteArray("") << "JPEG error #42.";
+    }
+
+    void failedStartLeavesNoGameUntilThePictureLoads() {
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, error);
+        Game game(picture);
+        TForm1* f = game.form();
+        const support::Report& report = game.startReport();
+        QVERIFY(report.shown);
+        QCOMPARE(report.text, error);
+        QCOMPARE(report.title, QStringLiteral("Hanoi's Tower Zarn"));
+        QCOMPARE(report.icon, QMessageBox::Critical);
+        QVERIFY(f->isVisible());
+
+        const auto noGame = [&] {
+            for (int k = 2; k <= MaxPlates; ++k)
+                QVERIFY(!PlateImages[k]);
+            for (int p = 1; p <= 3; ++p) {
+                QVERIFY(!PoleImages[p]);
+                for (int s = 0; s < MaxPlates; ++s)
+                    QCOMPARE(Poles[p][s], 0);
+            }
+            QCOMPARE(f->Image1->Tag, 0);
+            QCOMPARE(f->Image2->Tag, 0);
+            QCOMPARE(f->Image3->Tag, 0);
+            for (const TImage* image : f->findChildren<TImage*>())
+                if (image != f->Image1 && image != f->Image2 && image != f->Image3)
+                    QVERIFY(!image->isVisible());
+            QVERIFY(!f->btnAutoSolve->isEnabled());
+            QCOMPARE(f->Label3->text(), QString());
+            QCOMPARE(f->Label4->text(), QString());
+            QCOMPARE(MoveCount, 0);
+        };
+        noGame();
+        if (QTest::currentTestFailed())
+            return;
+
+        for (int p = 1; p <= 3; ++p)
+            game.clickPole(p);
+        noGame();
+        f->TrackBar1->setValue(10);
+        QCOMPARE(f->tmrReplaySteps->Interval(), 500);
+
+        // Each new start tries the picture again and reports the same error.
+        QCOMPARE(
+            support::closeReport([&] { QTest::mouseClick(f->btnRestart, Qt::LeftButton); }).text,
+            error);
+        noGame();
+        QCOMPARE(support::closeReport([&] {
+                     f->edtMaxnum->setFocus();
+                     QTest::keyClick(f->edtMaxnum, Qt::Key_Return);
+                 }).text,
+                 error);
+        noGame();
+        if (QTest::currentTestFailed())
+            return;
+
+        QFile file(game.dir() + QStringLiteral("/Zarn.jpg"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(support::shippedPicture()) > 0);
+        file.close();
+        QVERIFY(
+            !support::closeReport([&] { QTest::mouseClick(f->btnRestart, Qt::LeftButton); }).shown);
+        QCOMPARE(PlateCount, 3);
+        for (int k = 1; k <= MaxPlates; ++k) {
+            QVERIFY(PlateImages[k]);
+            QCOMPARE(PlateImages[k]->Tag, k);
+            QCOMPARE(PlateImages[k]->isVisible(), k <= 3);
+        }
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(PlateImages[k]->geometry(), startPlace(k, 3));
+        QCOMPARE(PoleImages[1], f->Image1);
+        QCOMPARE(PoleImages[3], f->Image3);
+        QCOMPARE(f->Image2->Tag, 2);
+        QVERIFY(f->btnAutoSolve->isEnabled());
+        // Nothing of the failed attempts is left over on the window.
+        QCOMPARE(f->findChildren<TImage*>().size(), 3 + MaxPlates);
+        game.clickPlate(1);
+        game.clickPole(2);
+        QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
+        QCOMPARE(PlateImages[1]->pos(), QPoint(409, 327));
+    }
+
+    void plateImagesHaveTheirWidthsOffsetsAndTops_data() {
+        QTest::addColumn<int>("plate");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("topOfEleven");
+        const int widths[] = {23, 46, 69, 92, 115, 138, 161, 184, 207, 230, 253};
+        const int offsets[] = {121, 109, 98, 86, 75, 63, 52, 40, 29, 17, 6};
+        const int topsByLevel[] = {327, 297, 267, 237, 207, 177, 147, 117, 87, 57, 27};
+        for (int k = 1; k <= 11; ++k)
+            QTest::addRow("plate %d", k)
+                << k << widths[k - 1] << offsets[k - 1] << topsByLevel[11 - k];
+    }
+
+    void plateImagesHaveTheirWidthsOffsetsAndTops() {
+        QFETCH(int, plate);
+        QFETCH(int, width);
+        QFETCH(int, offset);
+        QFETCH(int, topOfEleven);
+        Game game;
+        TImage* image = PlateImages[plate];
+        // Every plate image exists from the start, also those a 3-plate game leaves hidden.
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(width, 30));
+        QCOMPARE(image->Tag, plate);
+        QCOMPARE(image->parentWidget(), game.form());
+        QVERIFY(image->stretch());
+        QVERIFY(!image->transparent());
+
+        QCOMPARE(game.restartWith(QStringLiteral("11")).shown, false);
+        QCOMPARE(image->geometry(), QRect(offset, topOfEleven, width, 30));
+        QVERIFY(image->isVisible());
+    }
+
+    void placePlateImageFollowsPoleAndLevel_data() {
+        QTest::addColumn<int>("plate");
+        QTest::addColumn<int>("pole");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("plate 1, pole 3, level 2") << 1 << 3 << 2 << QPoint(697, 267);
+        QTest::newRow("plate 1, pole 2, level 0") << 1 << 2 << 0 << QPoint(409, 327);
+        QTest::newRow("plate 3, pole 2, level 1") << 3 << 2 << 1 << QPoint(386, 297);
+        QTest::newRow("plate 11, pole 3, level 0") << 11 << 3 << 0 << QPoint(582, 327);
+        QTest::newRow("plate 10, pole 1, level 10") << 10 << 1 << 10 << QPoint(17, 27);
+    }
+
+    void placePlateImageFollowsPoleAndLevel() {
+        QFETCH(int, plate);
+        QFETCH(int, pole);
+        QFETCH(int, level);
+        QFETCH(QPoint, place);
+        Game game;
+        TImage* image = PlateImages[plate];
+        const bool shown = image->isVisible();
+        const QSize size = image->size();
+        const BoundedArray<PoleSlots, 1, 3> board = Poles;
+        PlacePlateImage(image, pole, level);
+        QCOMPARE(image->pos(), place);
+        QCOMPARE(image->x() - PoleLeft[pole], (265 - size.width()) / 2);
+        // Only the place changes.
+        QCOMPARE(image->size(), size);
+        QCOMPARE(image->isVisible(), shown);
+        for (int p = 1; p <= 3; ++p)
+            for (int s = 0; s < MaxPlates; ++s)
+                QCOMPARE(Poles[p][s], board[p][s]);
     }
 };
 
