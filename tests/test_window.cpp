@@ -21,13 +21,15 @@ namespace {
 constexpr int PoleLeft[4] = {0, 0, 288, 576};
 
 // Where plate k stands on pole 1 of a fresh game with plates plates.
-QRect startPlace(int k, int plates) {
+QRect startPlace(int k, int plates)
+{
     return QRect((265 - 23 * k) / 2, 327 - 30 * (plates - k), 23 * k, 30);
 }
 
 // Everything a new game may change, and what it must leave alone, as readable lines so that a
 // comparison names the first difference.
-QStringList stateOf(TForm1* f) {
+QStringList stateOf(TForm1* f)
+{
     QStringList s;
     s << QStringLiteral("PlateCount %1").arg(PlateCount);
     for (int p = 1; p <= 3; ++p)
@@ -59,7 +61,8 @@ QStringList stateOf(TForm1* f) {
 
 // Auto Solve, its first replay tick (plate 1 to pole 3), then plate 2 moved by hand to pole 2,
 // which solving mode records: a state in which every flag of the game differs from a new game's.
-void replayUnderWay(Game& game) {
+void replayUnderWay(Game& game)
+{
     TForm1* f = game.form();
     // The slowest speed, so that no real tick comes while a message box is open.
     f->TrackBar1->setValue(0);
@@ -76,7 +79,8 @@ void replayUnderWay(Game& game) {
 }
 
 // Plate 1 moved by hand to pole 3 and kept selected.
-void handMoveMade(Game& game) {
+void handMoveMade(Game& game)
+{
     game.clickPlate(1);
     game.clickPole(3);
     QCOMPARE(MoveCount, 1);
@@ -84,7 +88,8 @@ void handMoveMade(Game& game) {
     QVERIFY(!game.form()->btnAutoSolve->isEnabled());
 }
 
-QWidget* focused() {
+QWidget* focused()
+{
     return QApplication::focusWidget();
 }
 
@@ -92,8 +97,9 @@ QWidget* focused() {
 
 class TestWindow : public QObject {
     Q_OBJECT
-  private slots:
-    void startsWithThreePlatesOnTheLeftPole() {
+private slots:
+    void startsWithThreePlatesOnTheLeftPole()
+    {
         Game game;
         TForm1* f = game.form();
         QVERIFY(!game.startReport().shown);
@@ -119,7 +125,8 @@ class TestWindow : public QObject {
         QVERIFY(!f->tmrReplaySteps->Enabled());
     }
 
-    void sliderPositionFromLayoutRunsNoHandler() {
+    void sliderPositionFromLayoutRunsNoHandler()
+    {
         Game game;
         TForm1* f = game.form();
         QCOMPARE(f->TrackBar1->value(), 6);
@@ -132,7 +139,8 @@ class TestWindow : public QObject {
         QCOMPARE(f->tmrReplaySteps->Interval(), 700);
     }
 
-    void layoutPlacesEachControl_data() {
+    void layoutPlacesEachControl_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("text");
@@ -152,7 +160,8 @@ class TestWindow : public QObject {
         QTest::newRow("Memo1") << "Memo1" << QRect(504, 384, 329, 97) << QString() << 8;
     }
 
-    void layoutPlacesEachControl() {
+    void layoutPlacesEachControl()
+    {
         QFETCH(QString, name);
         QFETCH(QRect, place);
         QFETCH(QString, text);
@@ -169,7 +178,8 @@ class TestWindow : public QObject {
         QCOMPARE(control->font().pointSize(), points);
     }
 
-    void labelsFitTheirTextWithoutOverlap_data() {
+    void labelsFitTheirTextWithoutOverlap_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QPoint>("place");
         QTest::addColumn<QString>("text");
@@ -180,7 +190,8 @@ class TestWindow : public QObject {
                                 << "Solve Speed:";
     }
 
-    void labelsFitTheirTextWithoutOverlap() {
+    void labelsFitTheirTextWithoutOverlap()
+    {
         QFETCH(QString, name);
         QFETCH(QPoint, place);
         QFETCH(QString, text);
@@ -205,7 +216,8 @@ class TestWindow : public QObject {
         }
     }
 
-    void windowIsFixedAt259x189WithoutMaximise() {
+    void windowIsFixedAt259x189WithoutMaximise()
+    {
         Game game;
         TForm1* f = game.form();
         QCOMPARE(f->pos(), QPoint(259, 189));
@@ -225,7 +237,8 @@ class TestWindow : public QObject {
         QCOMPARE(f->size(), QSize(841, 481));
     }
 
-    void autoSolveDisabledUntilTheFirstGame() {
+    void autoSolveDisabledUntilTheFirstGame()
+    {
         QWidget bare;
         Ui::TForm1 layout;
         layout.setupUi(&bare);
@@ -236,7 +249,8 @@ class TestWindow : public QObject {
         QVERIFY(game.form()->btnAutoSolve->isEnabled());
     }
 
-    void sliderHasItsRangeStepsAndTicks() {
+    void sliderHasItsRangeStepsAndTicks()
+    {
         Game game;
         QSlider* slider = game.form()->TrackBar1;
         QCOMPARE(slider->orientation(), Qt::Horizontal);
@@ -258,7 +272,8 @@ class TestWindow : public QObject {
         QCOMPARE(game.form()->tmrReplaySteps->Interval(), 1000 - 50 * 19);
     }
 
-    void aboutTextHasEighteenReadOnlyLines() {
+    void aboutTextHasEighteenReadOnlyLines()
+    {
         Game game;
         QPlainTextEdit* memo = game.form()->Memo1;
         QVERIFY(memo->isReadOnly());
@@ -300,7 +315,8 @@ class TestWindow : public QObject {
 
     // Each count runs once through Start/Restart and once through Enter in the field, from a
     // replay under way, so every flag a new game resets starts out set.
-    void newGameTakesCountFromField_data() {
+    void newGameTakesCountFromField_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("byEnter");
         QTest::addColumn<int>("plates");
@@ -324,7 +340,8 @@ class TestWindow : public QObject {
         }
     }
 
-    void newGameTakesCountFromField() {
+    void newGameTakesCountFromField()
+    {
         QFETCH(QString, text);
         QFETCH(bool, byEnter);
         QFETCH(int, plates);
@@ -376,7 +393,8 @@ class TestWindow : public QObject {
         QCOMPARE(f->Label4->text(), label4);
     }
 
-    void countThatIsNoIntegerChangesNothing_data() {
+    void countThatIsNoIntegerChangesNothing_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("byEnter");
         QTest::addColumn<bool>("duringReplay");
@@ -388,7 +406,8 @@ class TestWindow : public QObject {
         QTest::newRow("lone sign by Enter after a move") << "-" << true << false;
     }
 
-    void countThatIsNoIntegerChangesNothing() {
+    void countThatIsNoIntegerChangesNothing()
+    {
         QFETCH(QString, text);
         QFETCH(bool, byEnter);
         QFETCH(bool, duringReplay);
@@ -421,7 +440,8 @@ class TestWindow : public QObject {
         QCOMPARE(f->edtMaxnum->text(), text);
     }
 
-    void fewerPlatesLeaveHigherSlotsAlone() {
+    void fewerPlatesLeaveHigherSlotsAlone()
+    {
         Game game;
         TForm1* f = game.form();
         QCOMPARE(game.restartWith(QStringLiteral("11")).shown, false);
@@ -452,7 +472,8 @@ class TestWindow : public QObject {
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
     }
 
-    void newGameAfterHandMovesKeepsLabelsAndCountsFromOne() {
+    void newGameAfterHandMovesKeepsLabelsAndCountsFromOne()
+    {
         Game game;
         TForm1* f = game.form();
         game.clickPlate(1);
@@ -479,7 +500,8 @@ class TestWindow : public QObject {
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
     }
 
-    void keyFilterTakesOnlyDigitsUpToTwo_data() {
+    void keyFilterTakesOnlyDigitsUpToTwo_data()
+    {
         QTest::addColumn<QString>("before");
         QTest::addColumn<bool>("selectAll");
         QTest::addColumn<char>("key");
@@ -502,7 +524,8 @@ class TestWindow : public QObject {
         QTest::newRow("dollar") << "" << false << '$' << "";
     }
 
-    void keyFilterTakesOnlyDigitsUpToTwo() {
+    void keyFilterTakesOnlyDigitsUpToTwo()
+    {
         QFETCH(QString, before);
         QFETCH(bool, selectAll);
         QFETCH(char, key);
@@ -519,7 +542,8 @@ class TestWindow : public QObject {
         QCOMPARE(PlateCount, 3);
     }
 
-    void editingKeysStillWorkInTheField() {
+    void editingKeysStillWorkInTheField()
+    {
         Game game;
         QLineEdit* field = game.form()->edtMaxnum;
         field->setFocus();
@@ -549,7 +573,8 @@ class TestWindow : public QObject {
         QCOMPARE(field->text(), QStringLiteral("4"));
     }
 
-    void ctrlVIsRefusedWhileShiftInsertPastes() {
+    void ctrlVIsRefusedWhileShiftInsertPastes()
+    {
         Game game;
         QLineEdit* field = game.form()->edtMaxnum;
         QApplication::clipboard()->setText(QStringLiteral("789"));
@@ -567,7 +592,8 @@ class TestWindow : public QObject {
         QCOMPARE(field->text(), QStringLiteral("17890"));
     }
 
-    void altShortcutsPressButtonsAndFocusSlider() {
+    void altShortcutsPressButtonsAndFocusSlider()
+    {
         Game game;
         TForm1* f = game.form();
         f->edtMaxnum->setText(QStringLiteral("5"));
@@ -585,7 +611,8 @@ class TestWindow : public QObject {
         QVERIFY(f->tmrReplaySteps->Enabled());
     }
 
-    void autoSolveShortcutIgnoredWhileDisabled() {
+    void autoSolveShortcutIgnoredWhileDisabled()
+    {
         Game game;
         TForm1* f = game.form();
         // A pole click with nothing selected moves nothing but disables Auto Solve.
@@ -600,7 +627,8 @@ class TestWindow : public QObject {
         QVERIFY(!Solving);
     }
 
-    void tabVisitsControlsInLayoutOrder() {
+    void tabVisitsControlsInLayoutOrder()
+    {
         Game game;
         TForm1* f = game.form();
         const QList<QWidget*> order = {f->TrackBar1, f->edtMaxnum, f->btnRestart,
@@ -619,19 +647,22 @@ class TestWindow : public QObject {
         QCOMPARE(focused(), f->TrackBar1);
     }
 
-    void exitClosesTheWindow_data() {
+    void exitClosesTheWindow_data()
+    {
         QTest::addColumn<bool>("byShortcut");
         QTest::newRow("Exit button") << false;
         QTest::newRow("Alt+X") << true;
     }
 
-    void exitClosesTheWindow() {
+    void exitClosesTheWindow()
+    {
         QFETCH(bool, byShortcut);
         Game game;
         TForm1* f = game.form();
         struct CloseCounter : QObject {
             int closes = 0;
-            bool eventFilter(QObject*, QEvent* e) override {
+            bool eventFilter(QObject*, QEvent* e) override
+            {
                 if (e->type() == QEvent::Close)
                     ++closes;
                 return false;
@@ -648,7 +679,8 @@ class TestWindow : public QObject {
     }
 
     // The file Zarn.jpg in the working directory, and what its loading reports.
-    void failedStartLeavesNoGameUntilThePictureLoads_data() {
+    void failedStartLeavesNoGameUntilThePictureLoads_data()
+    {
         QTest::addColumn<QByteArray>("picture");
         QTest::addColumn<QString>("error");
         QFile bitmap(QStringLiteral(":/pole.bmp"));
@@ -658,7 +690,8 @@ class TestWindow : public QObject {
         QTest::newRow("empty") << QByteArray("") << "JPEG error #42.";
     }
 
-    void failedStartLeavesNoGameUntilThePictureLoads() {
+    void failedStartLeavesNoGameUntilThePictureLoads()
+    {
         QFETCH(QByteArray, picture);
         QFETCH(QString, error);
         Game game(picture);
@@ -739,7 +772,8 @@ class TestWindow : public QObject {
         QCOMPARE(PlateImages[1]->pos(), QPoint(409, 327));
     }
 
-    void plateImagesHaveTheirWidthsOffsetsAndTops_data() {
+    void plateImagesHaveTheirWidthsOffsetsAndTops_data()
+    {
         QTest::addColumn<int>("plate");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("offset");
@@ -752,7 +786,8 @@ class TestWindow : public QObject {
                 << k << widths[k - 1] << offsets[k - 1] << topsByLevel[11 - k];
     }
 
-    void plateImagesHaveTheirWidthsOffsetsAndTops() {
+    void plateImagesHaveTheirWidthsOffsetsAndTops()
+    {
         QFETCH(int, plate);
         QFETCH(int, width);
         QFETCH(int, offset);
@@ -772,7 +807,8 @@ class TestWindow : public QObject {
         QVERIFY(image->isVisible());
     }
 
-    void placePlateImageFollowsPoleAndLevel_data() {
+    void placePlateImageFollowsPoleAndLevel_data()
+    {
         QTest::addColumn<int>("plate");
         QTest::addColumn<int>("pole");
         QTest::addColumn<int>("level");
@@ -784,7 +820,8 @@ class TestWindow : public QObject {
         QTest::newRow("plate 10, pole 1, level 10") << 10 << 1 << 10 << QPoint(17, 27);
     }
 
-    void placePlateImageFollowsPoleAndLevel() {
+    void placePlateImageFollowsPoleAndLevel()
+    {
         QFETCH(int, plate);
         QFETCH(int, pole);
         QFETCH(int, level);
