@@ -8,8 +8,8 @@
 struct JpegLimits {
     // Pictures larger than this many pixels, after scaling, are refused, as are those that would
     // need more working memory than the next bound: a small file may claim a huge picture.
-    qint64 maxPixels = 8'000'000;
-    long maxWorkingMemory = 24L << 20;
+    qint64 maxPixels = 4'000'000;
+    long maxWorkingMemory = 40L << 20;
 };
 
 // Decodes the whole picture. When fit is given, libjpeg scales it down while decoding, to the

@@ -29,7 +29,7 @@ QImage readJpeg(const QByteArray& bytes, QSize fit)
 }
 
 // No picture the game shows comes near this; a larger file is not read into memory.
-constexpr qint64 MaxFileSize = 64 << 20;
+constexpr qint64 MaxFileSize = 32 << 20;
 
 struct LastLoad {
     PictureReader reader = nullptr;

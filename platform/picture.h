@@ -14,7 +14,7 @@ using PictureReader = QImage (*)(const QByteArray& bytes, QSize fit);
 void RegisterPictureFormat(const QString& extension, PictureReader reader);
 
 // Reads the file and decodes it with the reader of its extension. Throws Exception with
-// "Cannot open file <name>" when the file cannot be read or is larger than 64 MiB, and
+// "Cannot open file <name>" when the file cannot be read or is larger than 32 MiB, and
 // "Unknown picture file extension (.<ext>)" when no reader is registered for it.
 // The file is read on every call; when it holds the same bytes as at the last call, the picture
 // decoded then is shared.

@@ -44,15 +44,27 @@ Report closeReport(const std::function<void()>& action)
 }
 
 Game::Game(const QByteArray& picture)
+    : Game([&] {
+          if (picture.isNull())
+              return;
+          QFile file(QStringLiteral("Zarn.jpg"));
+          if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
+              qFatal("cannot write the test's plate picture");
+      })
+{
+}
+
+Game::Game(const std::function<void()>& prepare)
 {
     ResetGameState();
     oldDir_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
-    if (!picture.isNull()) {
-        QFile file(QStringLiteral("Zarn.jpg"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
-            qFatal("cannot write the test's plate picture");
-    }
+    prepare();
+    start();
+}
+
+void Game::start()
+{
     startReport_ = closeReport([] { Application->CreateForm(Form1); });
     Application->ShowMainForm();
     if (!QTest::qWaitForWindowExposed(Form1))
@@ -96,9 +108,7 @@ void Game::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 Report Game::restartWith(const QString& fieldText)
 {
     Form1->edtMaxnum->setText(fieldText);
-    return closeReport([this] {
-        QTest::mouseClick(Form1->btnRestart, Qt::LeftButton);
-    });
+    return closeReport([this] { QTest::mouseClick(Form1->btnRestart, Qt::LeftButton); });
 }
 
 } // namespace support

@@ -38,6 +38,8 @@ Report closeReport(const std::function<void()>& action);
 class Game {
 public:
     explicit Game(const QByteArray& picture = shippedPicture());
+    // The working directory is left to prepare, which runs in it before the window is built.
+    explicit Game(const std::function<void()>& prepare);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -49,8 +51,8 @@ public:
 
     // Clicks at a point of the window's client area, routed as a user's click is.
     void click(QPoint at);
-    void clickPlate(int plate);   // at the middle of its picture
-    void clickPole(int pole);     // near the top of the pole image, where no plate stands
+    void clickPlate(int plate); // at the middle of its picture
+    void clickPole(int pole);   // near the top of the pole image, where no plate stands
     // Types keys into the plate-count field, which gets the focus first.
     void typeIntoField(const QString& keys);
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -58,6 +60,8 @@ public:
     Report restartWith(const QString& fieldText);
 
 private:
+    void start();
+
     QTemporaryDir dir_;
     QString oldDir_;
     Report startReport_;
@@ -66,14 +70,14 @@ private:
 } // namespace support
 
 // Every test program starts the application as the program does, on the offscreen platform.
-#define ZARN_TEST_MAIN(TestClass)                                                              \
-    int main(int argc, char* argv[])                                                           \
-    {                                                                                          \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                    \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                           \
-        TApplication application(argc, argv);                                                  \
-        Application->Initialize();                                                             \
-        Application->setTitle(QStringLiteral("Hanoi's Tower Zarn"));                           \
-        TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define ZARN_TEST_MAIN(TestClass)                                                                  \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        TApplication application(argc, argv);                                                      \
+        Application->Initialize();                                                                 \
+        Application->setTitle(QStringLiteral("Hanoi's Tower Zarn"));                               \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,0 +1,263 @@
+// test_hostile.cpp: whatever the plate picture file holds, the window opens: it shows the
+// picture, or it reports the file's error and goes on; it never crashes, hangs or runs out of
+// memory.
+#include "support.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QRegularExpression>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+using support::Game;
+
+namespace {
+
+QImage swirl(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(200 + x % 50, 100 + (x * y) % 80, 40 + y % 60));
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        qFatal("cannot encode a test picture as %s", format);
+    return bytes;
+}
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(ZARN_SOURCE_DIR "/tests/pictures/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing test picture %s", name);
+    return file.readAll();
+}
+
+// Offset of the first marker FF <code>, or -1.
+qsizetype marker(const QByteArray& jpeg, quint8 code)
+{
+    for (qsizetype i = 0; i + 1 < jpeg.size(); ++i)
+        if (quint8(jpeg[i]) == 0xFF && quint8(jpeg[i + 1]) == code)
+            return i;
+    return -1;
+}
+
+// A baseline JPEG whose frame header says otherwise: precision or size.
+QByteArray withFrame(int precision, int width, int height)
+{
+    QByteArray jpeg = encoded(swirl(QSize(64, 48)), "jpg");
+    const qsizetype sof = marker(jpeg, 0xC0);
+    jpeg[sof + 4] = char(precision);
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width);
+    return jpeg;
+}
+
+// A large smooth picture, written a row at a time so that making it costs little memory.
+QByteArray largeJpeg(int width, int height, bool progressive)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<unsigned char>(x * 255 / width);
+            row[3 * x + 1] =
+                static_cast<unsigned char>(cinfo.next_scanline * 255 / cinfo.image_height);
+            row[3 * x + 2] = 90;
+        }
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&cinfo, &line, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    jpeg_destroy_compress(&cinfo);
+    free(out);
+    return bytes;
+}
+
+QByteArray corruptScan(QByteArray jpeg)
+{
+    const qsizetype sos = marker(jpeg, 0xDA);
+    for (qsizetype i = sos + 20; i < jpeg.size() - 2; i += 7)
+        jpeg[i] = char(quint8(jpeg[i]) ^ 0x5A);
+    return jpeg;
+}
+
+QString jpegError(int code)
+{
+    return QStringLiteral("JPEG error #%1.").arg(code);
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+const QString Shown = QStringLiteral("shown");
+const QString ShownOrError = QStringLiteral("shown or a JPEG error");
+
+} // namespace
+
+class TestHostile : public QObject {
+    Q_OBJECT
+private slots:
+    void windowOpensWhateverThePictureFileHolds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("outcome");
+        const QByteArray good = encoded(swirl(QSize(64, 48)), "jpg");
+        const qsizetype scan = marker(good, 0xDA);
+        QTest::newRow("empty") << QByteArray("") << jpegError(JERR_INPUT_EMPTY);
+        QTest::newRow("one byte") << QByteArray("\xFF", 1) << jpegError(JERR_NO_SOI);
+        QTest::newRow("bitmap") << encoded(swirl(QSize(8, 8)), "bmp") << jpegError(JERR_NO_SOI);
+        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << jpegError(JERR_NO_SOI);
+        QTest::newRow("gif") << fixture("picture.gif") << jpegError(JERR_NO_SOI);
+        QTest::newRow("cut after the header") << good.left(scan + 14) << ShownOrError;
+        QTest::newRow("cut in the data") << good.left((scan + good.size()) / 2) << ShownOrError;
+        QTest::newRow("corrupt huffman data") << corruptScan(good) << ShownOrError;
+        QTest::newRow("baseline") << good << Shown;
+        QTest::newRow("progressive") << encoded(swirl(QSize(64, 48)), "jpg", true) << Shown;
+        QTest::newRow("arithmetic") << fixture("arithmetic.jpg") << Shown;
+        QTest::newRow("greyscale")
+            << encoded(swirl(QSize(64, 48)).convertToFormat(QImage::Format_Grayscale8), "jpg")
+            << Shown;
+        QTest::newRow("cmyk") << fixture("cmyk.jpg") << Shown;
+        QTest::newRow("12-bit") << withFrame(12, 64, 48) << jpegError(JERR_BAD_PRECISION);
+        QTest::newRow("1 x 1") << encoded(swirl(QSize(1, 1)), "jpg") << Shown;
+        QTest::newRow("65500 x 1") << encoded(swirl(QSize(65500, 1)), "jpg") << Shown;
+        QTest::newRow("claims 65500 x 65500")
+            << withFrame(8, 65500, 65500) << jpegError(JERR_IMAGE_TOO_BIG);
+        QTest::newRow("claims 0 x 0") << withFrame(8, 0, 0) << ShownOrError;
+        QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown;
+        QTest::newRow("16 megapixels, progressive") << largeJpeg(4000, 4000, true) << ShownOrError;
+    }
+    void windowOpensWhateverThePictureFileHolds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, outcome);
+        const long before = peakKilobytes();
+        Game game(bytes);
+        const bool shown = !game.startReport().shown;
+        if (outcome == ShownOrError) {
+            if (!shown)
+                QVERIFY2(QRegularExpression(QStringLiteral("^JPEG error #\\d+\\.$"))
+                             .match(game.startReport().text)
+                             .hasMatch(),
+                         qPrintable(game.startReport().text));
+        } else if (outcome == Shown) {
+            QVERIFY2(shown, qPrintable(game.startReport().text));
+        } else {
+            QCOMPARE(game.startReport().text, outcome);
+        }
+        if (shown) {
+            QCOMPARE(PlateCount, 3);
+            for (int k = 1; k <= 3; ++k)
+                QVERIFY(PlateImages[k]->isVisible() && !PlateImages[k]->picture().isNull());
+        } else {
+            QCOMPARE(game.startReport().title, QStringLiteral("Hanoi's Tower Zarn"));
+            QVERIFY(!PlateImages[2]);
+        }
+        // However large the picture claims to be, decoding stays within its bounds.
+        QVERIFY2(peakKilobytes() - before < 64 * 1024,
+                 qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakKilobytes() - before)));
+    }
+
+    void cmykPictureKeepsItsColours()
+    {
+        auto pictureOf = [](const QByteArray& bytes) {
+            Game game(bytes);
+            return PlateImages[1]->picture();
+        };
+        const QImage cmyk = pictureOf(fixture("cmyk.jpg"));
+        const QImage rgb = pictureOf(fixture("arithmetic.jpg"));
+        QCOMPARE(cmyk.size(), rgb.size());
+        const QRgb a = cmyk.pixel(cmyk.width() / 2, cmyk.height() / 2);
+        const QRgb b = rgb.pixel(rgb.width() / 2, rgb.height() / 2);
+        QVERIFY2(qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 &&
+                     qAbs(qBlue(a) - qBlue(b)) < 40,
+                 "a CMYK picture is shown in other colours");
+    }
+
+    void missingPictureIsReported()
+    {
+        Game game{QByteArray()};
+        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
+    }
+
+    void directoryNamedLikeThePictureIsReported()
+    {
+        Game game([] { QDir().mkdir(QStringLiteral("Zarn.jpg")); });
+        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
+    }
+
+    void unreadablePictureIsReported()
+    {
+        if (geteuid() == 0)
+            QSKIP("the superuser reads any file");
+        Game game([] {
+            QFile file(QStringLiteral("Zarn.jpg"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(support::shippedPicture()) < 0)
+                qFatal("cannot write the test picture");
+            file.close();
+            file.setPermissions(QFileDevice::Permissions());
+        });
+        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
+    }
+
+    // Opening a pipe waits for a writer; the file is not even opened.
+    void pipeNamedLikeThePictureIsReported()
+    {
+        Game game([] { QVERIFY(mkfifo("Zarn.jpg", 0600) == 0); });
+        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
+    }
+
+    void fileTooLargeForAnyPictureIsReported()
+    {
+        Game game([] {
+            QFile file(QStringLiteral("Zarn.jpg"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(33) << 20));
+        });
+        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
+    }
+};
+
+ZARN_TEST_MAIN(TestHostile)
+#include "test_hostile.moc"
