@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -198,6 +199,62 @@ private slots:
         // However large the picture claims to be, decoding stays within its bounds.
         QVERIFY2(peakKilobytes() - before < 64 * 1024,
                  qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakKilobytes() - before)));
+    }
+
+    // Only pasting brings such texts into the field: Shift+Insert, then Enter.
+    void pastedPlateCountIsTakenOrReported_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("plates"); // 0: the count is refused
+        QTest::addColumn<QString>("field");
+        const QString none;
+        QTest::newRow("blank before") << QStringLiteral("  5") << 5 << QStringLiteral("  5");
+        QTest::newRow("blank after") << QStringLiteral("5 ") << 0 << none;
+        QTest::newRow("plus") << QStringLiteral("+4") << 4 << QStringLiteral("+4");
+        QTest::newRow("minus") << QStringLiteral("-4") << 1 << QStringLiteral("1");
+        QTest::newRow("$1f") << QStringLiteral("$1f") << 11 << QStringLiteral("11");
+        QTest::newRow("0x0B") << QStringLiteral("0x0B") << 11 << QStringLiteral("0x0B");
+        QTest::newRow("X0b") << QStringLiteral("X0b") << 11 << QStringLiteral("X0b");
+        QTest::newRow("largest") << QStringLiteral("2147483647") << 11 << QStringLiteral("11");
+        QTest::newRow("one past largest") << QStringLiteral("2147483648") << 0 << none;
+        QTest::newRow("smallest") << QStringLiteral("-2147483648") << 1 << QStringLiteral("1");
+        QTest::newRow("one past smallest") << QStringLiteral("-2147483649") << 0 << none;
+        QTest::newRow("exponent") << QStringLiteral("1e3") << 0 << none;
+        QTest::newRow("arabic-indic three") << QStringLiteral("\u0663") << 0 << none;
+        QTest::newRow("fullwidth three") << QStringLiteral("\uFF13") << 0 << none;
+        QTest::newRow("devanagari seven") << QStringLiteral("\u096D") << 0 << none;
+        QTest::newRow("10,000 characters") << QString(10000, u'7') << 0 << none;
+        QTest::newRow("with a NUL")
+            << QStringLiteral("3") + QChar(u'\0') + QStringLiteral("4") << 0 << none;
+    }
+    void pastedPlateCountIsTakenOrReported()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(int, plates);
+        QFETCH(QString, field);
+        Game game;
+        TForm1* f = game.form();
+        game.clickPlate(1);
+        game.clickPole(3); // a board that is not the start, to see that a refusal keeps it
+        f->edtMaxnum->clear();
+        QApplication::clipboard()->setText(pasted);
+        f->edtMaxnum->setFocus();
+        QTest::keyClick(f->edtMaxnum, Qt::Key_Insert, Qt::ShiftModifier);
+        const QString inField = f->edtMaxnum->text();
+        QCOMPARE(inField, pasted);
+        const support::Report report =
+            support::closeReport([&] { QTest::keyClick(f->edtMaxnum, Qt::Key_Return); });
+        if (plates == 0) {
+            QCOMPARE(report.text, QStringLiteral("'%1' is not a valid integer value.").arg(pasted));
+            QCOMPARE(PlateCount, 3);
+            QCOMPARE(Poles[3][2], 1);
+            QCOMPARE(f->edtMaxnum->text(), pasted);
+        } else {
+            QVERIFY(!report.shown);
+            QCOMPARE(PlateCount, plates);
+            QCOMPARE(f->edtMaxnum->text(), field);
+            QCOMPARE(Poles[1][plates - 1], plates);
+        }
     }
 
     void cmykPictureKeepsItsColours()
