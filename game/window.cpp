@@ -5,6 +5,7 @@
 
 #include "platform/application.h"
 #include "platform/image.h"
+#include "platform/picture.h"
 #include "platform/timer.h"
 
 TForm1* Form1 = nullptr;
@@ -70,6 +71,8 @@ void CreatePlateImages(TForm1* form)
         delete PlateImages[k];
         PlateImages[k] = nullptr;
     }
+    // Every plate reads the file, and all but the first share the picture the first decoded.
+    const PictureSharing sharing;
     const QSize widestPlate =
         QSize(PlateWidthStep * MaxPlates, PlateHeight) * form->devicePixelRatioF();
     for (int k = 1; k <= MaxPlates; ++k) {
@@ -77,7 +80,6 @@ void CreatePlateImages(TForm1* form)
         auto* image = new TImage(form);
         image->hide();
         PlateImages[k] = image;
-        // Every plate shows the same picture, at most as large as the widest plate.
         image->setPicture(PlatePicture, widestPlate);
         image->setStretch(true);
         image->resize(PlateWidthStep * k, PlateHeight);

@@ -38,6 +38,9 @@ struct LastLoad {
     QImage picture;
 };
 
+int sharing = 0; // PictureSharing objects alive
+LastLoad last;   // kept only while sharing
+
 QHash<QString, PictureReader>& readers()
 {
     // The built-in readers are there before anything is loaded.
@@ -76,10 +79,21 @@ QImage LoadPicture(const QString& fileName, QSize fit)
     if (!ok)
         throw Exception(QStringLiteral("Cannot open file %1").arg(fileName));
 
-    static LastLoad last;
-    if (reader == last.reader && fit == last.fit && bytes == last.bytes)
+    if (sharing > 0 && reader == last.reader && fit == last.fit && bytes == last.bytes)
         return last.picture;
     QImage picture = reader(bytes, fit);
-    last = LastLoad{reader, fit, std::move(bytes), picture};
+    if (sharing > 0)
+        last = LastLoad{reader, fit, std::move(bytes), picture};
     return picture;
+}
+
+PictureSharing::PictureSharing()
+{
+    ++sharing;
+}
+
+PictureSharing::~PictureSharing()
+{
+    if (--sharing == 0)
+        last = LastLoad{};
 }

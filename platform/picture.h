@@ -16,6 +16,15 @@ void RegisterPictureFormat(const QString& extension, PictureReader reader);
 // Reads the file and decodes it with the reader of its extension. Throws Exception with
 // "Cannot open file <name>" when the file cannot be read or is larger than 32 MiB, and
 // "Unknown picture file extension (.<ext>)" when no reader is registered for it.
-// The file is read on every call; when it holds the same bytes as at the last call, the picture
-// decoded then is shared.
+// The file is read on every call.
 QImage LoadPicture(const QString& fileName, QSize fit = {});
+
+// While one lives, a load that reads the same bytes as the load before shares the picture
+// decoded then instead of decoding it again.
+class PictureSharing {
+public:
+    PictureSharing();
+    ~PictureSharing();
+    PictureSharing(const PictureSharing&) = delete;
+    PictureSharing& operator=(const PictureSharing&) = delete;
+};

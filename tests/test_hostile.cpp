@@ -3,6 +3,8 @@
 // memory.
 #include "support.h"
 
+#include "platform/picture.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -255,6 +257,19 @@ private slots:
             QCOMPARE(f->edtMaxnum->text(), field);
             QCOMPARE(Poles[1][plates - 1], plates);
         }
+    }
+
+    // Eleven reads of the same bytes decode once, at the smallest scale that covers the widest
+    // plate; a picture read after the window is built is decoded afresh.
+    void platesShareOnePictureDecodedAtTheirScale()
+    {
+        Game game(largeJpeg(6000, 4000, false));
+        const QImage first = PlateImages[1]->picture();
+        QCOMPARE(first.size(), QSize(750, 500));
+        for (int k = 2; k <= MaxPlates; ++k)
+            QVERIFY(PlateImages[k]->picture().constBits() == first.constBits());
+        QVERIFY(LoadPicture(QStringLiteral("Zarn.jpg"), QSize(253, 30)).constBits() !=
+                first.constBits());
     }
 
     void cmykPictureKeepsItsColours()
