@@ -14,38 +14,43 @@ namespace {
 
 // A board of the test's own, following the recorded steps.
 class Board {
-  public:
-    explicit Board(int plates) : plates_(plates) {
+public:
+    explicit Board(int plates) : plates_(plates)
+    {
         for (int k = plates; k >= 1; --k)
             poles_[1].append(k);
     }
     void move(const Step& step) { poles_[step.To].append(poles_[step.From].takeLast()); }
     // Slot s of pole as the game numbers it: slot 0 highest, the bottom plate in the last slot.
-    int slot(int pole, int s) const {
+    int slot(int pole, int s) const
+    {
         const int fromBottom = plates_ - 1 - s;
         return fromBottom < poles_[pole].size() ? poles_[pole][fromBottom] : 0;
     }
 
-  private:
+private:
     int plates_;
     std::array<QList<int>, 4> poles_; // 1 to 3; the last entry is the top plate
 };
 
 // Where a plate's picture stands on pole at level (0 on the base).
-QRect placeOf(int plate, int pole, int level) {
+QRect placeOf(int plate, int pole, int level)
+{
     const QRect p = PoleImages[pole]->geometry();
     const int width = 23 * plate;
     return QRect((265 - width) / 2 + p.x(), p.y() + p.height() - 30 * level - 50, width, 30);
 }
 
-QList<QRect> plateGeometries() {
+QList<QRect> plateGeometries()
+{
     QList<QRect> rects;
     for (int k = 1; k <= MaxPlates; ++k)
         rects << PlateImages[k]->geometry();
     return rects;
 }
 
-QList<int> movedPlates(const QList<QRect>& before) {
+QList<int> movedPlates(const QList<QRect>& before)
+{
     QList<int> moved;
     for (int k = 1; k <= MaxPlates; ++k)
         if (PlateImages[k]->geometry() != before[k - 1])
@@ -54,7 +59,8 @@ QList<int> movedPlates(const QList<QRect>& before) {
 }
 
 // Empty when every plate of the game is shown where the board model holds it.
-QByteArray picturesAgainstModel() {
+QByteArray picturesAgainstModel()
+{
     for (int p = 1; p <= 3; ++p)
         for (int s = 0; s < PlateCount; ++s)
             if (const int k = Poles[p][s];
@@ -64,7 +70,8 @@ QByteArray picturesAgainstModel() {
     return {};
 }
 
-QByteArray modelAgainst(const Board& board) {
+QByteArray modelAgainst(const Board& board)
+{
     for (int p = 1; p <= 3; ++p)
         for (int s = 0; s < PlateCount; ++s)
             if (Poles[p][s] != board.slot(p, s))
@@ -75,7 +82,8 @@ QByteArray modelAgainst(const Board& board) {
 }
 
 // The pole whose slots hold plate in the board model, 0 for none.
-int poleOf(int plate) {
+int poleOf(int plate)
+{
     for (int p = 1; p <= 3; ++p)
         for (int s = 0; s < PlateCount; ++s)
             if (Poles[p][s] == plate)
@@ -83,21 +91,25 @@ int poleOf(int plate) {
     return 0;
 }
 
-void pressAutoSolve(Game& game) {
+void pressAutoSolve(Game& game)
+{
     game.click(game.form()->btnAutoSolve->geometry().center());
 }
 
-void startGame(Game& game, int plates) {
+void startGame(Game& game, int plates)
+{
     QVERIFY(!game.restartWith(QString::number(plates)).shown);
     QCOMPARE(PlateCount, plates);
 }
 
-void tick() {
+void tick()
+{
     Form1->tmrReplayStepsTimer(Form1->tmrReplaySteps);
 }
 
 // Ticks until the timer stops, at most limit times; returns the ticks made.
-int tickToTheEnd(int limit = MaxSteps + 1) {
+int tickToTheEnd(int limit = MaxSteps + 1)
+{
     int ticks = 0;
     while (Form1->tmrReplaySteps->Enabled() && ticks < limit) {
         tick();
@@ -110,15 +122,17 @@ int tickToTheEnd(int limit = MaxSteps + 1) {
 
 class TestReplay : public QObject {
     Q_OBJECT
-  private slots:
-    void firstTickResetsTheModelWithoutMovingPictures_data() {
+private slots:
+    void firstTickResetsTheModelWithoutMovingPictures_data()
+    {
         QTest::addColumn<int>("plates");
         QTest::addColumn<int>("target");
         QTest::newRow("1 plate") << 1 << 3;
         QTest::newRow("3 plates") << 3 << 3;
         QTest::newRow("4 plates") << 4 << 2;
     }
-    void firstTickResetsTheModelWithoutMovingPictures() {
+    void firstTickResetsTheModelWithoutMovingPictures()
+    {
         QFETCH(int, plates);
         QFETCH(int, target);
         Game game;
@@ -141,14 +155,16 @@ class TestReplay : public QObject {
         QCOMPARE(f->tmrReplaySteps->Enabled(), plates > 1);
     }
 
-    void replayShowsEveryStepAndStopsOnTheLast_data() {
+    void replayShowsEveryStepAndStopsOnTheLast_data()
+    {
         QTest::addColumn<int>("plates");
         QTest::addColumn<QList<int>>("firstShown");
         QTest::newRow("1 plate") << 1 << QList{1};
         QTest::newRow("3 plates") << 3 << QList{1, 2, 1, 3, 1, 2, 1};
         QTest::newRow("11 plates") << 11 << QList{1, 2, 1, 3, 1, 2, 1, 4, 1, 2, 1, 3, 1, 2, 1};
     }
-    void replayShowsEveryStepAndStopsOnTheLast() {
+    void replayShowsEveryStepAndStopsOnTheLast()
+    {
         QFETCH(int, plates);
         QFETCH(QList<int>, firstShown);
         Game game;
@@ -182,7 +198,8 @@ class TestReplay : public QObject {
             QCOMPARE(Poles[3][s], s + 1);
     }
 
-    void sliderNeverMovedKeepsTheLayoutInterval() {
+    void sliderNeverMovedKeepsTheLayoutInterval()
+    {
         Game game;
         TForm1* f = game.form();
         QCOMPARE(f->TrackBar1->value(), 6);
@@ -192,14 +209,16 @@ class TestReplay : public QObject {
         QCOMPARE(f->tmrReplaySteps->Interval(), 300);
     }
 
-    void sliderPositionSetsTheInterval_data() {
+    void sliderPositionSetsTheInterval_data()
+    {
         QTest::addColumn<int>("position");
         QTest::addColumn<int>("interval");
         QTest::newRow("left end, slowest") << 0 << 1000;
         QTest::newRow("right end, fastest") << 19 << 50;
         QTest::newRow("back to the layout's position") << 6 << 700;
     }
-    void sliderPositionSetsTheInterval() {
+    void sliderPositionSetsTheInterval()
+    {
         QFETCH(int, position);
         QFETCH(int, interval);
         Game game;
@@ -211,7 +230,8 @@ class TestReplay : public QObject {
         QCOMPARE(f->tmrReplaySteps->Interval(), interval);
     }
 
-    void sliderKeysGiveEveryPositionItsInterval() {
+    void sliderKeysGiveEveryPositionItsInterval()
+    {
         Game game;
         TForm1* f = game.form();
         QSlider* slider = f->TrackBar1;
@@ -238,7 +258,8 @@ class TestReplay : public QObject {
             QVERIFY2(visited.contains(position), QByteArray::number(position));
     }
 
-    void newGameDuringReplayStopsIt_data() {
+    void newGameDuringReplayStopsIt_data()
+    {
         QTest::addColumn<int>("plates");
         QTest::addColumn<int>("ticks");
         QTest::addColumn<int>("newPlates");
@@ -247,7 +268,8 @@ class TestReplay : public QObject {
         QTest::newRow("fewer plates") << 4 << 5 << 2;
         QTest::newRow("11 plates near the end") << 11 << 2000 << 11;
     }
-    void newGameDuringReplayStopsIt() {
+    void newGameDuringReplayStopsIt()
+    {
         QFETCH(int, plates);
         QFETCH(int, ticks);
         QFETCH(int, newPlates);
@@ -288,7 +310,8 @@ class TestReplay : public QObject {
             QCOMPARE(PlateImages[k]->geometry(), placeOf(k, 3, newPlates - k));
     }
 
-    void handMoveInSolvingModeIsRecordedNotShown_data() {
+    void handMoveInSolvingModeIsRecordedNotShown_data()
+    {
         QTest::addColumn<int>("ticks");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("target");
@@ -296,7 +319,8 @@ class TestReplay : public QObject {
         QTest::newRow("before the first tick") << 0 << 3 << 2;
         QTest::newRow("during the replay") << 3 << 2 << 3;
     }
-    void handMoveInSolvingModeIsRecordedNotShown() {
+    void handMoveInSolvingModeIsRecordedNotShown()
+    {
         QFETCH(int, ticks);
         QFETCH(int, from);
         QFETCH(int, target);
@@ -325,7 +349,8 @@ class TestReplay : public QObject {
         QVERIFY(f->tmrReplaySteps->Enabled());
     }
 
-    void handMoveFindingStepsFullIsRefused() {
+    void handMoveFindingStepsFullIsRefused()
+    {
         Game game;
         startGame(game, 11);
         pressAutoSolve(game);
@@ -345,14 +370,16 @@ class TestReplay : public QObject {
         QCOMPARE(plateGeometries(), before);
     }
 
-    void tickNeverGoesBeyondTheRecordedSteps_data() {
+    void tickNeverGoesBeyondTheRecordedSteps_data()
+    {
         QTest::addColumn<int>("plates");
         QTest::addColumn<int>("recorded");
         QTest::newRow("3 plates, 4 recorded") << 3 << 4;
         QTest::newRow("5 plates, one short") << 5 << 30;
         QTest::newRow("11 plates, 1 recorded") << 11 << 1;
     }
-    void tickNeverGoesBeyondTheRecordedSteps() {
+    void tickNeverGoesBeyondTheRecordedSteps()
+    {
         QFETCH(int, plates);
         QFETCH(int, recorded);
         Game game;
@@ -377,7 +404,8 @@ class TestReplay : public QObject {
         QCOMPARE(plateGeometries(), before);
     }
 
-    void finishedReplayEnabledAgainShowsNothingMore() {
+    void finishedReplayEnabledAgainShowsNothingMore()
+    {
         Game game;
         TForm1* f = game.form();
         startGame(game, 3);
@@ -395,7 +423,8 @@ class TestReplay : public QObject {
             QCOMPARE(Poles[3][s], s + 1);
     }
 
-    void realTimerPlaysTheReplayToTheEnd() {
+    void realTimerPlaysTheReplayToTheEnd()
+    {
         Game game;
         TForm1* f = game.form();
         f->TrackBar1->setValue(19);

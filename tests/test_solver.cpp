@@ -12,7 +12,8 @@
 
 using support::Game;
 
-static bool operator==(const Step& a, const Step& b) {
+static bool operator==(const Step& a, const Step& b)
+{
     return a.From == b.From && a.To == b.To;
 }
 
@@ -20,8 +21,9 @@ namespace {
 
 // The puzzle's rules on a board of its own, so the recording is judged by nothing of the game.
 class Rules {
-  public:
-    explicit Rules(int plates) {
+public:
+    explicit Rules(int plates)
+    {
         for (int k = plates; k >= 1; --k)
             poles_[1].append(k);
     }
@@ -29,7 +31,8 @@ class Rules {
     // The plate on top of pole, 0 when it is empty.
     int top(int pole) const { return poles_[pole].isEmpty() ? 0 : poles_[pole].last(); }
     const QList<int>& pole(int pole) const { return poles_[pole]; }
-    int poleOf(int plate) const {
+    int poleOf(int plate) const
+    {
         for (int p = 1; p <= 3; ++p)
             if (poles_[p].contains(plate))
                 return p;
@@ -37,7 +40,8 @@ class Rules {
     }
 
     // The plate moved, or 0 when the move breaks a rule (and nothing changes).
-    int move(int from, int to) {
+    int move(int from, int to)
+    {
         if (from < 1 || from > 3 || to < 1 || to > 3 || from == to)
             return 0;
         const int plate = top(from);
@@ -48,25 +52,28 @@ class Rules {
         return plate;
     }
 
-  private:
+private:
     std::array<QList<int>, 4> poles_; // 1 to 3; the last entry is the top plate
 };
 
-QString recorded() {
+QString recorded()
+{
     QStringList moves;
     for (int k = 1; k <= StepCount; ++k)
         moves << QStringLiteral("%1>%2").arg(Steps[k].From).arg(Steps[k].To);
     return moves.join(u' ');
 }
 
-QList<Step> recordedSteps() {
+QList<Step> recordedSteps()
+{
     QList<Step> steps;
     for (int k = 1; k <= StepCount; ++k)
         steps << Steps[k];
     return steps;
 }
 
-QList<QRect> plateGeometries() {
+QList<QRect> plateGeometries()
+{
     QList<QRect> rects;
     for (int k = 1; k <= MaxPlates; ++k)
         rects << PlateImages[k]->geometry();
@@ -74,11 +81,13 @@ QList<QRect> plateGeometries() {
 }
 
 // Presses Auto Solve as the player does, through the window.
-void pressAutoSolve(Game& game) {
+void pressAutoSolve(Game& game)
+{
     game.click(game.form()->btnAutoSolve->geometry().center());
 }
 
-void startGame(Game& game, int plates) {
+void startGame(Game& game, int plates)
+{
     QVERIFY(!game.restartWith(QString::number(plates)).shown);
     QCOMPARE(PlateCount, plates);
 }
@@ -87,8 +96,9 @@ void startGame(Game& game, int plates) {
 
 class TestSolver : public QObject {
     Q_OBJECT
-  private slots:
-    void recordsTheSolutionInItsOwnOrder_data() {
+private slots:
+    void recordsTheSolutionInItsOwnOrder_data()
+    {
         QTest::addColumn<int>("plates");
         QTest::addColumn<QString>("moves");
         QTest::addColumn<QString>("platesMoved");
@@ -102,7 +112,8 @@ class TestSolver : public QObject {
                                   << "1>2 1>3 2>3 1>2 3>1 3>2 1>2 1>3 2>3 2>1 3>1 2>3 1>2 1>3 2>3"
                                   << "1 2 1 3 1 2 1 4 1 2 1 3 1 2 1";
     }
-    void recordsTheSolutionInItsOwnOrder() {
+    void recordsTheSolutionInItsOwnOrder()
+    {
         QFETCH(int, plates);
         QFETCH(QString, moves);
         QFETCH(QString, platesMoved);
@@ -118,7 +129,8 @@ class TestSolver : public QObject {
         QCOMPARE(moved.join(u' '), platesMoved);
     }
 
-    void recordingIsTheUniqueShortestSolution_data() {
+    void recordingIsTheUniqueShortestSolution_data()
+    {
         QTest::addColumn<int>("plates");
         QTest::addColumn<int>("solveFromCalls");
         QTest::addColumn<int>("tryMoveOnwardCalls");
@@ -141,7 +153,8 @@ class TestSolver : public QObject {
             QTest::addRow("%d plate%s", row[0], row[0] == 1 ? "" : "s")
                 << row[0] << row[1] << row[2] << row[3] << row[4];
     }
-    void recordingIsTheUniqueShortestSolution() {
+    void recordingIsTheUniqueShortestSolution()
+    {
         QFETCH(int, plates);
         QFETCH(int, solveFromCalls);
         QFETCH(int, tryMoveOnwardCalls);
@@ -195,14 +208,16 @@ class TestSolver : public QObject {
         QCOMPARE(stats.movePlateCalls, movePlateCalls);
     }
 
-    void solveChangesNothingOnScreen_data() {
+    void solveChangesNothingOnScreen_data()
+    {
         QTest::addColumn<int>("plates");
         QTest::addColumn<int>("selected");
         QTest::newRow("3 plates, none selected") << 3 << 0;
         QTest::newRow("3 plates, plate 1 selected") << 3 << 1;
         QTest::newRow("11 plates, plate 1 selected") << 11 << 1;
     }
-    void solveChangesNothingOnScreen() {
+    void solveChangesNothingOnScreen()
+    {
         QFETCH(int, plates);
         QFETCH(int, selected);
         Game game;
@@ -242,7 +257,8 @@ class TestSolver : public QObject {
         QVERIFY(!f->btnAutoSolve->isEnabled());
     }
 
-    void autoSolveCannotRunTwiceInOneGame() {
+    void autoSolveCannotRunTwiceInOneGame()
+    {
         Game game;
         TForm1* f = game.form();
         startGame(game, 3);
@@ -261,7 +277,8 @@ class TestSolver : public QObject {
         QVERIFY(f->btnAutoSolve->isEnabled());
     }
 
-    void autoSolveAwayFromTheStartRecordsNothing_data() {
+    void autoSolveAwayFromTheStartRecordsNothing_data()
+    {
         QTest::addColumn<int>("plates");
         QTest::addColumn<QList<int>>("pole1");
         QTest::addColumn<QList<int>>("pole2");
@@ -277,7 +294,8 @@ class TestSolver : public QObject {
             << 11 << QList{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
             << QList{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << QList{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     }
-    void autoSolveAwayFromTheStartRecordsNothing() {
+    void autoSolveAwayFromTheStartRecordsNothing()
+    {
         QFETCH(int, plates);
         QFETCH(QList<int>, pole1);
         QFETCH(QList<int>, pole2);
