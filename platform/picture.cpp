@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QImageReader>
 
+#include <cstring>
+#include <optional>
+
 namespace {
 
 QImage readBitmap(const QByteArray& bytes, QSize)
@@ -41,6 +44,24 @@ struct LastLoad {
 int sharing = 0; // PictureSharing objects alive
 LastLoad last;   // kept only while sharing
 
+// Whether the file holds exactly these bytes, read piece by piece so that no copy of the whole
+// file is made; none when it cannot be read.
+std::optional<bool> readsAs(QFile& file, const QByteArray& bytes)
+{
+    char piece[1 << 16];
+    qsizetype at = 0;
+    for (;;) {
+        const qint64 n = file.read(piece, sizeof piece);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return at == bytes.size();
+        if (at + n > bytes.size() || std::memcmp(piece, bytes.constData() + at, size_t(n)) != 0)
+            return false;
+        at += n;
+    }
+}
+
 QHash<QString, PictureReader>& readers()
 {
     // The built-in readers are there before anything is loaded.
@@ -69,8 +90,19 @@ QImage LoadPicture(const QString& fileName, QSize fit)
 
     // Only a regular file: opening a pipe or a device could wait for ever.
     QFile file(fileName);
-    QByteArray bytes;
     bool ok = info.isFile() && info.size() <= MaxFileSize && file.open(QIODevice::ReadOnly);
+    const bool maybeSame = ok && sharing > 0 && reader == last.reader && fit == last.fit &&
+                           info.size() == last.bytes.size();
+    if (maybeSame) {
+        if (const auto same = readsAs(file, last.bytes)) {
+            if (*same)
+                return last.picture;
+            ok = file.seek(0);
+        } else {
+            ok = false;
+        }
+    }
+    QByteArray bytes;
     if (ok) {
         bytes = file.read(info.size() + 1);
         ok = file.error() == QFileDevice::NoError && bytes.size() <= MaxFileSize;
@@ -79,8 +111,6 @@ QImage LoadPicture(const QString& fileName, QSize fit)
     if (!ok)
         throw Exception(QStringLiteral("Cannot open file %1").arg(fileName));
 
-    if (sharing > 0 && reader == last.reader && fit == last.fit && bytes == last.bytes)
-        return last.picture;
     QImage picture = reader(bytes, fit);
     if (sharing > 0)
         last = LastLoad{reader, fit, std::move(bytes), picture};
