@@ -30,6 +30,9 @@ void TApplication::Initialize()
                                {QStringLiteral("Microsoft Sans Serif"),
                                 QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                 QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans")});
+    // The program's resources (its icon, the pole picture) are in a static library, whose
+    // linker keeps them only when they are asked for by name.
+    Q_INIT_RESOURCE(resources);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/mainicon.ico")));
 }
 

@@ -4,23 +4,27 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QFile>
 #include <QSlider>
 
 using support::Game;
 
 namespace {
 
-qreal expectedRatio() {
+qreal expectedRatio()
+{
     bool ok = false;
     const qreal factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
     return ok ? factor : 1.0;
 }
 
-bool isBlack(QRgb c) {
+bool isBlack(QRgb c)
+{
     return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
 }
 
-void press(QObject* control) {
+void press(QObject* control)
+{
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
     QVERIFY(face && face->actionInterface());
     face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -30,8 +34,9 @@ void press(QObject* control) {
 
 class TestDesktop : public QObject {
     Q_OBJECT
-  private slots:
-    void layoutKeepsItsLogicalPixelsAtAnyRatio() {
+private slots:
+    void layoutKeepsItsLogicalPixelsAtAnyRatio()
+    {
         Game game;
         TForm1* f = game.form();
         QCOMPARE(f->devicePixelRatioF(), expectedRatio());
@@ -44,7 +49,8 @@ class TestDesktop : public QObject {
 
     // At every ratio the pole stays a sharp black bar in picture columns 126..141 and the base
     // in rows 357..376; a blurred edge would leave grey pixels between black and background.
-    void polesStaySharpAndInPlaceAtAnyRatio() {
+    void polesStaySharpAndInPlaceAtAnyRatio()
+    {
         Game game;
         TForm1* f = game.form();
         const qreal r = expectedRatio();
@@ -72,7 +78,8 @@ class TestDesktop : public QObject {
         }
     }
 
-    void platesCoverExactlyTheirPlaceAtAnyRatio() {
+    void platesCoverExactlyTheirPlaceAtAnyRatio()
+    {
         Game game;
         TForm1* f = game.form();
         const qreal r = expectedRatio();
@@ -94,7 +101,40 @@ class TestDesktop : public QObject {
         }
     }
 
-    void controlsHaveAccessibleNames() {
+    // One 32 x 32 picture with 24-bit colour; the window shows it as the application's icon.
+    void windowShowsTheApplicationIcon()
+    {
+        QFile file(QStringLiteral(":/mainicon.ico"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray ico = file.readAll();
+        auto field = [&](int at, int size) {
+            quint32 v = 0;
+            for (int i = size - 1; i >= 0; --i)
+                v = v << 8 | quint8(ico[at + i]);
+            return v;
+        };
+        QCOMPARE(field(2, 2), 1u);                  // an icon
+        QCOMPARE(field(4, 2), 1u);                  // one picture
+        QCOMPARE(field(6, 1), 32u);                 // 32 wide
+        QCOMPARE(field(7, 1), 32u);                 // 32 high
+        QCOMPARE(field(field(18, 4) + 14, 2), 24u); // 24 bits a pixel
+
+        Game game;
+        const QImage icon = game.form()->windowIcon().pixmap(QSize(32, 32), 1.0).toImage();
+        QCOMPARE(icon.size(), QSize(32, 32));
+        auto yellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 150 && qBlue(c) < 180; };
+        auto blue = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 100; };
+        QVERIFY(yellow(icon.pixel(0, 0)) && yellow(icon.pixel(31, 31)));
+        // Lightest across the middle, darker towards the top and bottom edges.
+        QVERIFY(qGreen(icon.pixel(0, 16)) > qGreen(icon.pixel(0, 0)));
+        int arms = 0;
+        for (int x = 0; x < 32; ++x)
+            arms += blue(icon.pixel(x, 8)) ? 1 : 0;
+        QVERIFY2(arms > 0, "no blue swirl in the icon");
+    }
+
+    void controlsHaveAccessibleNames()
+    {
         Game game;
         TForm1* f = game.form();
         const QList<QPair<QObject*, QString>> named = {
@@ -118,7 +158,8 @@ class TestDesktop : public QObject {
         QCOMPARE(QAccessible::queryAccessibleInterface(f->Image1)->role(), QAccessible::Button);
     }
 
-    void statusLabelsSpeakTheirTexts() {
+    void statusLabelsSpeakTheirTexts()
+    {
         Game game;
         TForm1* f = game.form();
         game.clickPlate(1);
@@ -129,7 +170,8 @@ class TestDesktop : public QObject {
                  QStringLiteral("Move #1"));
     }
 
-    void pressingPlateAndPoleThroughAccessibilityMovesThePlate() {
+    void pressingPlateAndPoleThroughAccessibilityMovesThePlate()
+    {
         Game game;
         TForm1* f = game.form();
         press(PlateImages[1]);
@@ -142,7 +184,8 @@ class TestDesktop : public QObject {
         QVERIFY(!f->btnAutoSolve->isEnabled());
     }
 
-    void hiddenPlateCannotBePressed() {
+    void hiddenPlateCannotBePressed()
+    {
         Game game;
         press(PlateImages[5]);
         QCOMPARE(SelectedPlate, 0);
