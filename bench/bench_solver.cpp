@@ -7,11 +7,7 @@
 #include "platform/application.h"
 #include "platform/timer.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
+#include "benchmain.h"
 
 #include <array>
 
@@ -85,26 +81,11 @@ BENCHMARK(BM_ReplayTick);
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argc, argv);
-    Application->Initialize();
-    Application->setTitle(QStringLiteral("Hanoi's Tower Zarn"));
-
-    // The window reads its plate picture from the working directory.
-    QTemporaryDir dir;
-    if (!dir.isValid() || !QFile::copy(QStringLiteral(ZARN_SOURCE_DIR "/resources/Zarn.jpg"),
-                                       dir.filePath(QStringLiteral("Zarn.jpg"))))
-        qFatal("cannot prepare the working directory");
-    QDir::setCurrent(dir.path());
-    Application->CreateForm(Form1);
-    Application->ShowMainForm();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete Form1;
-    return 0;
+    return runBenchmarks(
+        argc, argv,
+        [] {
+            Application->CreateForm(Form1);
+            Application->ShowMainForm();
+        },
+        [] { delete Form1; });
 }

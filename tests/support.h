@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QMessageBox>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,11 @@ namespace support {
 
 // The plate picture shipped with the game.
 QByteArray shippedPicture();
+
+// A JPEG written a row at a time, so that a large picture costs little memory to make; fill
+// gives each row its RGB bytes.
+using RowFill = std::function<void(int y, unsigned char* rgb)>;
+QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75);
 
 // What a message box showed, read from the real box before it was closed with OK.
 struct Report {

@@ -13,14 +13,10 @@
 #include <QRegularExpression>
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <vector>
 
 using support::Game;
 
@@ -78,40 +74,19 @@ QByteArray withFrame(int precision, int width, int height)
     return jpeg;
 }
 
-// A large smooth picture, written a row at a time so that making it costs little memory.
+// A large smooth picture.
 QByteArray largeJpeg(int width, int height, bool progressive)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &out, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(std::size_t(width) * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width; ++x) {
-            row[3 * x] = static_cast<unsigned char>(x * 255 / width);
-            row[3 * x + 1] =
-                static_cast<unsigned char>(cinfo.next_scanline * 255 / cinfo.image_height);
-            row[3 * x + 2] = 90;
-        }
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&cinfo, &line, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    jpeg_destroy_compress(&cinfo);
-    free(out);
-    return bytes;
+    return support::writeJpeg(
+        QSize(width, height),
+        [=](int y, unsigned char* rgb) {
+            for (int x = 0; x < width; ++x) {
+                rgb[3 * x] = static_cast<unsigned char>(x * 255 / width);
+                rgb[3 * x + 1] = static_cast<unsigned char>(y * 255 / height);
+                rgb[3 * x + 2] = 90;
+            }
+        },
+        progressive);
 }
 
 QByteArray corruptScan(QByteArray jpeg)
