@@ -55,6 +55,20 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int qual
     return bytes;
 }
 
+QRect plateRect(int plate, int pole, int level)
+{
+    const int width = 23 * plate;
+    return QRect((265 - width) / 2 + 288 * (pole - 1), 377 - 30 * level - 50, width, 30);
+}
+
+QList<QRect> plateGeometries()
+{
+    QList<QRect> rects;
+    for (int k = 1; k <= MaxPlates; ++k)
+        rects << PlateImages[k]->geometry();
+    return rects;
+}
+
 Report closeReport(const std::function<void()>& action)
 {
     Report report;
@@ -146,6 +160,17 @@ Report Game::restartWith(const QString& fieldText)
 {
     Form1->edtMaxnum->setText(fieldText);
     return closeReport([this] { QTest::mouseClick(Form1->btnRestart, Qt::LeftButton); });
+}
+
+void Game::startGame(int plates)
+{
+    QVERIFY(!restartWith(QString::number(plates)).shown);
+    QCOMPARE(PlateCount, plates);
+}
+
+void Game::pressAutoSolve()
+{
+    click(Form1->btnAutoSolve->geometry().center());
 }
 
 } // namespace support

@@ -8,8 +8,10 @@
 #include "platform/image.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMessageBox>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -26,6 +28,13 @@ QByteArray shippedPicture();
 // gives each row its RGB bytes.
 using RowFill = std::function<void(int y, unsigned char* rgb)>;
 QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75);
+
+// Where a plate's picture stands on pole at level (0 = on the base), from the layout's own
+// numbers: pole images 265 x 377, 288 apart; plates 23 wide a plate number, 30 high.
+QRect plateRect(int plate, int pole, int level);
+
+// The places of plate pictures 1 to 11.
+QList<QRect> plateGeometries();
 
 // What a message box showed, read from the real box before it was closed with OK.
 struct Report {
@@ -64,6 +73,10 @@ public:
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Replaces the field's text, as pasting does, and presses Start/Restart.
     Report restartWith(const QString& fieldText);
+    // A new game with plates plates, checked to have started.
+    void startGame(int plates);
+    // Presses Auto Solve as the player does, through the window.
+    void pressAutoSolve();
 
 private:
     void start();

@@ -14,26 +14,26 @@ using support::Game;
 
 namespace {
 
-int envNumber(const char* name, int fallback) {
+int envNumber(const char* name, int fallback)
+{
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok ? value : fallback;
 }
 
 // Where the board model puts plate k, or an empty rectangle when it is on no pole.
-QRect expectedPlace(int plate) {
+QRect expectedPlace(int plate)
+{
     for (int p = 1; p <= 3; ++p)
         for (int s = 0; s < PlateCount; ++s)
-            if (Poles[p][s] == plate) {
-                const int width = 23 * plate;
-                const int level = PlateCount - 1 - s;
-                return QRect((265 - width) / 2 + 288 * (p - 1), 377 - 30 * level - 50, width, 30);
-            }
+            if (Poles[p][s] == plate)
+                return support::plateRect(plate, p, PlateCount - 1 - s);
     return {};
 }
 
 // The first rule that does not hold, or an empty text.
-QString brokenRule() {
+QString brokenRule()
+{
     if (PlateCount < 1 || PlateCount > MaxPlates)
         return QStringLiteral("plate count %1 out of range").arg(PlateCount);
     for (int p = 1; p <= 3; ++p)
@@ -74,8 +74,9 @@ QString brokenRule() {
 
 class TestMonkey : public QObject {
     Q_OBJECT
-  private slots:
-    void randomUserActionsKeepTheGameSound() {
+private slots:
+    void randomUserActionsKeepTheGameSound()
+    {
         const int actions = envNumber("ZARN_MONKEY_ACTIONS", 4000);
         const int start = envNumber("ZARN_MONKEY_START", 20261216);
         std::mt19937 random(static_cast<unsigned>(start));

@@ -19,15 +19,15 @@ constexpr std::array<int, 3> PoleLeft = {0, 288, 576};
 
 // Where a plate of this game stands when it lies in slot of pole, worked out from the layout's
 // numbers rather than from the pole images.
-QRect placeOf(int plate, int pole, int slot) {
-    const int width = 23 * plate;
-    const int level = PlateCount - 1 - slot;
-    return QRect((265 - width) / 2 + PoleLeft[pole - 1], 377 - 30 * level - 50, width, 30);
+QRect placeOf(int plate, int pole, int slot)
+{
+    return support::plateRect(plate, pole, PlateCount - 1 - slot);
 }
 
 // Every plate of the game lies in exactly one slot and its picture stands where that slot
 // puts it; the plates beyond the game are hidden.
-void checkPicturesFollowBoard() {
+void checkPicturesFollowBoard()
+{
     for (int k = 1; k <= MaxPlates; ++k) {
         if (k > PlateCount) {
             QVERIFY2(!PlateImages[k]->isVisible(), qPrintable(QString::number(k)));
@@ -49,7 +49,8 @@ void checkPicturesFollowBoard() {
 
 // A board written as the plates of each pole from top to bottom, poles apart by "|":
 // "23||1" has plates 2 and 3 on pole 1 and plate 1 on pole 3.
-void checkBoard(const QString& board) {
+void checkBoard(const QString& board)
+{
     const QStringList poles = board.split(QLatin1Char('|'));
     QCOMPARE(poles.size(), 3);
     for (int p = 1; p <= 3; ++p) {
@@ -62,11 +63,13 @@ void checkBoard(const QString& board) {
     }
 }
 
-QString moveText(int n) {
+QString moveText(int n)
+{
     return QStringLiteral("Move #%1").arg(n);
 }
 
-QString selectedText(int n) {
+QString selectedText(int n)
+{
     return QStringLiteral("Plate #%1 Selected").arg(n);
 }
 
@@ -86,7 +89,8 @@ struct Snapshot {
     QList<bool> shown;
     bool autoSolve = false;
 
-    static Snapshot take() {
+    static Snapshot take()
+    {
         Snapshot s;
         s.plateCount = PlateCount;
         for (int p = 1; p <= 3; ++p)
@@ -111,7 +115,8 @@ struct Snapshot {
 };
 
 // Compares all but the Auto Solve button, which pole clicks disable on purpose.
-void checkUnchanged(const Snapshot& before) {
+void checkUnchanged(const Snapshot& before)
+{
     const Snapshot now = Snapshot::take();
     QCOMPARE(now.plateCount, before.plateCount);
     for (int p = 0; p < 3; ++p)
@@ -143,7 +148,8 @@ struct Turn {
 using Turns = QList<Turn>;
 
 // What the window shows after a turn; the labels stay empty until their first write.
-void checkTurn(const Turn& turn, bool plateClicked, bool poleClicked) {
+void checkTurn(const Turn& turn, bool plateClicked, bool poleClicked)
+{
     checkBoard(turn.board);
     checkPicturesFollowBoard();
     QCOMPARE(MoveCount, turn.moves);
@@ -153,11 +159,13 @@ void checkTurn(const Turn& turn, bool plateClicked, bool poleClicked) {
     QCOMPARE(Form1->btnAutoSolve->isEnabled(), !poleClicked);
 }
 
-Turn plate(int k, const char* board, int moves, int selected) {
+Turn plate(int k, const char* board, int moves, int selected)
+{
     return Turn{true, k, QString::fromLatin1(board), moves, selected};
 }
 
-Turn pole(int p, const char* board, int moves, int selected) {
+Turn pole(int p, const char* board, int moves, int selected)
+{
     return Turn{false, p, QString::fromLatin1(board), moves, selected};
 }
 
@@ -167,8 +175,9 @@ Q_DECLARE_METATYPE(Turns)
 
 class TestMoves : public QObject {
     Q_OBJECT
-  private slots:
-    void coveredPlateCannotBeSelected() {
+private slots:
+    void coveredPlateCannotBeSelected()
+    {
         Game game;
         game.clickPlate(2);
         QCOMPARE(SelectedPlate, 0);
@@ -187,7 +196,8 @@ class TestMoves : public QObject {
         QCOMPARE(Form1->Label3->text(), selectedText(1));
     }
 
-    void onlyPlateOfOnePlateGameIsFreeDespiteStaleSlots() {
+    void onlyPlateOfOnePlateGameIsFreeDespiteStaleSlots()
+    {
         Game game;
         game.restartWith(QStringLiteral("1"));
         // Below the game's one slot, as an earlier game may leave them: plate 1 under plate 2.
@@ -205,7 +215,8 @@ class TestMoves : public QObject {
         QCOMPARE(PlateImages[1]->geometry(), placeOf(1, 2, 0));
     }
 
-    void poleClickWithNothingSelectedOnlyDisablesAutoSolve() {
+    void poleClickWithNothingSelectedOnlyDisablesAutoSolve()
+    {
         for (int p = 1; p <= 3; ++p) {
             Game game;
             const Snapshot before = Snapshot::take();
@@ -218,7 +229,8 @@ class TestMoves : public QObject {
         }
     }
 
-    void plateClicksLeaveAutoSolveAlone() {
+    void plateClicksLeaveAutoSolveAlone()
+    {
         Game game;
         game.clickPlate(2);
         game.clickPlate(1);
@@ -232,7 +244,8 @@ class TestMoves : public QObject {
         QVERIFY(!Form1->btnAutoSolve->isEnabled());
     }
 
-    void selectedPlateMovesOnWithoutBeingSelectedAgain() {
+    void selectedPlateMovesOnWithoutBeingSelectedAgain()
+    {
         Game game;
         game.clickPlate(1);
         game.clickPole(3);
@@ -253,7 +266,8 @@ class TestMoves : public QObject {
         QCOMPARE(Form1->Label3->text(), selectedText(1));
     }
 
-    void refusedMoveChangesNothing_data() {
+    void refusedMoveChangesNothing_data()
+    {
         QTest::addColumn<QString>("count");
         QTest::addColumn<QList<int>>("before"); // plate, pole, plate, pole ...
         QTest::addColumn<bool>("solving");
@@ -272,7 +286,8 @@ class TestMoves : public QObject {
             << QStringLiteral("3") << QList<int>{1, 2, 2, 3, 2} << true << 2;
     }
 
-    void refusedMoveChangesNothing() {
+    void refusedMoveChangesNothing()
+    {
         QFETCH(QString, count);
         QFETCH(QList<int>, before);
         QFETCH(bool, solving);
@@ -300,7 +315,8 @@ class TestMoves : public QObject {
         checkUnchanged(snapshot);
     }
 
-    void handPlayFollowsTheRules_data() {
+    void handPlayFollowsTheRules_data()
+    {
         QTest::addColumn<int>("earlierCount");
         QTest::addColumn<int>("count");
         QTest::addColumn<Turns>("turns");
@@ -336,7 +352,8 @@ class TestMoves : public QObject {
                      pole(2, "3|12|", 3, 1),  pole(1, "13|2|", 4, 1)};
     }
 
-    void handPlayFollowsTheRules() {
+    void handPlayFollowsTheRules()
+    {
         QFETCH(int, earlierCount);
         QFETCH(int, count);
         QFETCH(Turns, turns);
@@ -365,7 +382,8 @@ class TestMoves : public QObject {
         }
     }
 
-    void clickOnPlateNeverReachesThePoleBeneath() {
+    void clickOnPlateNeverReachesThePoleBeneath()
+    {
         Game game;
         game.clickPlate(1);
         game.clickPole(2);
@@ -389,7 +407,8 @@ class TestMoves : public QObject {
         checkPicturesFollowBoard();
     }
 
-    void seeThroughPartOfPoleImageTakesTheClick() {
+    void seeThroughPartOfPoleImageTakesTheClick()
+    {
         Game game;
         game.clickPlate(1);
         // White in the pole picture, far from the black pole and above the plates.
@@ -402,7 +421,8 @@ class TestMoves : public QObject {
         checkPicturesFollowBoard();
     }
 
-    void clickBetweenPolesIsNoPoleClick() {
+    void clickBetweenPolesIsNoPoleClick()
+    {
         Game game;
         game.clickPlate(1);
         const Snapshot before = Snapshot::take();
@@ -411,7 +431,8 @@ class TestMoves : public QObject {
         QVERIFY(Form1->btnAutoSolve->isEnabled());
     }
 
-    void hiddenPlateTakesNoClick() {
+    void hiddenPlateTakesNoClick()
+    {
         Game game;
         game.restartWith(QStringLiteral("11"));
         game.restartWith(QStringLiteral("3"));
@@ -431,7 +452,8 @@ class TestMoves : public QObject {
         checkPicturesFollowBoard();
     }
 
-    void newGameKeepsLabelsButNotTheSelection() {
+    void newGameKeepsLabelsButNotTheSelection()
+    {
         Game game;
         game.clickPlate(1);
         game.clickPole(3);
@@ -457,7 +479,8 @@ class TestMoves : public QObject {
         checkBoard(QStringLiteral("23|1|"));
     }
 
-    void solvedByHandShowsNothingAndGoesOnCounting() {
+    void solvedByHandShowsNothingAndGoesOnCounting()
+    {
         Game game;
         const support::Report report = support::closeReport([&] {
             for (const auto& [plateNo, poleNo] : std::array<std::pair<int, int>, 7>{
@@ -479,14 +502,16 @@ class TestMoves : public QObject {
         checkPicturesFollowBoard();
     }
 
-    void solvingModeRecordsMovesWithoutShowingThem_data() {
+    void solvingModeRecordsMovesWithoutShowingThem_data()
+    {
         QTest::addColumn<int>("recorded");
         QTest::newRow("nothing recorded yet") << 0;
         QTest::newRow("some recorded") << 5;
         QTest::newRow("room for one more") << MaxSteps - 1;
     }
 
-    void solvingModeRecordsMovesWithoutShowingThem() {
+    void solvingModeRecordsMovesWithoutShowingThem()
+    {
         QFETCH(int, recorded);
 
         Game game;
@@ -519,7 +544,8 @@ class TestMoves : public QObject {
         }
     }
 
-    void fullStepsRefuseAMoveWhileSolving() {
+    void fullStepsRefuseAMoveWhileSolving()
+    {
         Game game;
         game.clickPlate(1);
         game.clickPole(2);
@@ -538,7 +564,8 @@ class TestMoves : public QObject {
         QCOMPARE(Steps[MaxSteps].To, 1);
     }
 
-    void plateClickWhileSolvingIsJudgedByTheBoard() {
+    void plateClickWhileSolvingIsJudgedByTheBoard()
+    {
         Game game;
         Solving = true;
         game.clickPlate(1);
@@ -556,7 +583,8 @@ class TestMoves : public QObject {
         QCOMPARE(Form1->Label4->text(), QString());
     }
 
-    void inconsistentBoardMovesWhatItFinds_data() {
+    void inconsistentBoardMovesWhatItFinds_data()
+    {
         QTest::addColumn<QString>("board");
         QTest::addColumn<int>("plate");
         QTest::addColumn<int>("target");
@@ -572,7 +600,8 @@ class TestMoves : public QObject {
             << QStringLiteral("123|001|000") << 1 << 3 << QStringLiteral("023|000|001") << 2;
     }
 
-    void inconsistentBoardMovesWhatItFinds() {
+    void inconsistentBoardMovesWhatItFinds()
+    {
         QFETCH(QString, board);
         QFETCH(int, plate);
         QFETCH(int, target);

@@ -29,7 +29,8 @@ namespace {
 
 // The message of the error that action throws, or none when it throws nothing. Any other kind
 // of error is caught too, so that it fails one check instead of ending the run.
-std::optional<QString> errorOf(const std::function<void()>& action) {
+std::optional<QString> errorOf(const std::function<void()>& action)
+{
     try {
         action();
     } catch (const Exception& e) {
@@ -45,26 +46,30 @@ struct Decoded {
     std::optional<QString> error;
 };
 
-Decoded decode(const std::function<QImage()>& read) {
+Decoded decode(const std::function<QImage()>& read)
+{
     Decoded d;
     d.error = errorOf([&] { d.image = read(); });
     return d;
 }
 
-QByteArray readAll(const QString& path) {
+QByteArray readAll(const QString& path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
     return file.readAll();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
 }
 
-QByteArray jpegOf(const QImage& image) {
+QByteArray jpegOf(const QImage& image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -78,7 +83,8 @@ QByteArray jpegOf(const QImage& image) {
 const QRgb First = qRgb(200, 40, 90);
 const QRgb Second = qRgb(30, 160, 220);
 
-QImage halves(QSize size, bool sideBySide) {
+QImage halves(QSize size, bool sideBySide)
+{
     QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
@@ -88,17 +94,20 @@ QImage halves(QSize size, bool sideBySide) {
     return image;
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 24) {
+bool near(QRgb a, QRgb b, int tolerance = 24)
+{
     return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
            qAbs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-QString describe(QRgb c) {
+QString describe(QRgb c)
+{
     return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
 // Little-endian fields of a BMP file.
-quint32 field(const QByteArray& bytes, int offset, int size) {
+quint32 field(const QByteArray& bytes, int offset, int size)
+{
     quint32 value = 0;
     for (int i = size - 1; i >= 0; --i)
         value = value << 8 | quint8(bytes[offset + i]);
@@ -106,25 +115,28 @@ quint32 field(const QByteArray& bytes, int offset, int size) {
 }
 
 // The pole picture as it must be, row 0 at the top: the pole above the base.
-bool poleIsBlackAt(int column, int row) {
+bool poleIsBlackAt(int column, int row)
+{
     return row >= 227 || (column >= 114 && column <= 127);
 }
 
 // Runs the working directory elsewhere for as long as it lives.
 class WorkingDirectory {
-  public:
-    explicit WorkingDirectory(const QString& path) : old_(QDir::currentPath()) {
+public:
+    explicit WorkingDirectory(const QString& path) : old_(QDir::currentPath())
+    {
         QDir::setCurrent(path);
     }
     ~WorkingDirectory() { QDir::setCurrent(old_); }
     WorkingDirectory(const WorkingDirectory&) = delete;
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
-  private:
+private:
     QString old_;
 };
 
-int ticksWithin(QSignalSpy& spy, int milliseconds) {
+int ticksWithin(QSignalSpy& spy, int milliseconds)
+{
     spy.clear();
     QTest::qWait(milliseconds);
     return int(spy.count());
@@ -134,10 +146,11 @@ int ticksWithin(QSignalSpy& spy, int milliseconds) {
 
 class TestPlatform : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     // ---- text to integer
 
-    void integerTextIsConverted_data() {
+    void integerTextIsConverted_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("value");
         QTest::newRow("plain") << "5" << 5;
@@ -159,7 +172,8 @@ class TestPlatform : public QObject {
         QTest::newRow("largest") << "2147483647" << INT32_MAX;
         QTest::newRow("smallest") << "-2147483648" << INT32_MIN;
     }
-    void integerTextIsConverted() {
+    void integerTextIsConverted()
+    {
         QFETCH(QString, text);
         QFETCH(int, value);
         std::int32_t result = 0;
@@ -168,7 +182,8 @@ class TestPlatform : public QObject {
         QCOMPARE(result, value);
     }
 
-    void textThatIsNoIntegerIsRejectedWithItsMessage_data() {
+    void textThatIsNoIntegerIsRejectedWithItsMessage_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::newRow("one above the largest") << "2147483648";
         QTest::newRow("one below the smallest") << "-2147483649";
@@ -191,7 +206,8 @@ class TestPlatform : public QObject {
         QTest::newRow("leading tab") << "\t5";
         QTest::newRow("decimal point") << "3.0";
     }
-    void textThatIsNoIntegerIsRejectedWithItsMessage() {
+    void textThatIsNoIntegerIsRejectedWithItsMessage()
+    {
         QFETCH(QString, text);
         const auto error = errorOf([&] { StrToInt(text); });
         QVERIFY2(error, "converted");
@@ -200,7 +216,8 @@ class TestPlatform : public QObject {
 
     // ---- the standard error report
 
-    void reportEndsInFullStopOnlyAfterCharactersAboveIt_data() {
+    void reportEndsInFullStopOnlyAfterCharactersAboveIt_data()
+    {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "Cannot open file Zarn.jpg"
@@ -232,13 +249,15 @@ class TestPlatform : public QObject {
         QTest::newRow("empty") << ""
                                << "";
     }
-    void reportEndsInFullStopOnlyAfterCharactersAboveIt() {
+    void reportEndsInFullStopOnlyAfterCharactersAboveIt()
+    {
         QFETCH(QString, message);
         QFETCH(QString, shown);
         QCOMPARE(TApplication::reportText(message), shown);
     }
 
-    void errorLeavingHandlerIsShownInTheStandardBox_data() {
+    void errorLeavingHandlerIsShownInTheStandardBox_data()
+    {
         QTest::addColumn<std::function<void()>>("handler");
         QTest::addColumn<QString>("text");
         QTest::newRow("framework error")
@@ -249,7 +268,8 @@ class TestPlatform : public QObject {
         QTest::newRow("message already ending")
             << std::function<void()>([] { throw Exception("Stop!"); }) << "Stop!";
     }
-    void errorLeavingHandlerIsShownInTheStandardBox() {
+    void errorLeavingHandlerIsShownInTheStandardBox()
+    {
         QFETCH(std::function<void()>, handler);
         QFETCH(QString, text);
         bool completed = true;
@@ -262,7 +282,8 @@ class TestPlatform : public QObject {
         QCOMPARE(report.text, text);
     }
 
-    void handlerThatEndsNormallyShowsNoBox() {
+    void handlerThatEndsNormallyShowsNoBox()
+    {
         bool ran = false;
         bool completed = false;
         const auto report =
@@ -272,7 +293,8 @@ class TestPlatform : public QObject {
         QVERIFY(!report.shown);
     }
 
-    void errorInBoundHandlerDoesNotEscapeTheSignal() {
+    void errorInBoundHandlerDoesNotEscapeTheSignal()
+    {
         TImage image;
         QObject* sender = nullptr;
         // One handler takes what the signal carries, the other ignores it.
@@ -310,13 +332,15 @@ class TestPlatform : public QObject {
 
     // ---- loading a picture
 
-    void missingFileIsNamedAsPassed_data() {
+    void missingFileIsNamedAsPassed_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::newRow("bare name") << "Zarn.jpg";
         QTest::newRow("relative path") << "sub/Zarn.jpg";
         QTest::newRow("other extension case") << "Zarn.JPEG";
     }
-    void missingFileIsNamedAsPassed() {
+    void missingFileIsNamedAsPassed()
+    {
         QFETCH(QString, name);
         QTemporaryDir dir;
         WorkingDirectory inside(dir.path());
@@ -324,7 +348,8 @@ class TestPlatform : public QObject {
                  QStringLiteral("Cannot open file %1").arg(name));
     }
 
-    void directoryIsNotOpened() {
+    void directoryIsNotOpened()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath("x.jpg");
         QVERIFY(QDir().mkdir(path));
@@ -332,7 +357,8 @@ class TestPlatform : public QObject {
                  QStringLiteral("Cannot open file %1").arg(path));
     }
 
-    void fileThatIsNoJpegFailsWithLibraryNumber_data() {
+    void fileThatIsNoJpegFailsWithLibraryNumber_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
         QTest::newRow("bitmap") << readAll(":/pole.bmp") << "JPEG error #53";
@@ -341,7 +367,8 @@ class TestPlatform : public QObject {
         QTest::newRow("empty") << QByteArray() << "JPEG error #42";
         QTest::newRow("start marker only") << QByteArray("\xFF\xD8", 2) << "JPEG error #51";
     }
-    void fileThatIsNoJpegFailsWithLibraryNumber() {
+    void fileThatIsNoJpegFailsWithLibraryNumber()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         QTemporaryDir dir;
@@ -351,7 +378,8 @@ class TestPlatform : public QObject {
     }
 
     // The picture is shared between loads only while the file holds the same bytes.
-    void rewrittenPictureFileIsDecodedAgain() {
+    void rewrittenPictureFileIsDecodedAgain()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Zarn.jpg"));
         QImage first(16, 8, QImage::Format_RGB32), second(16, 8, QImage::Format_RGB32);
@@ -370,17 +398,20 @@ class TestPlatform : public QObject {
         QCOMPARE(errorOf([&] { LoadPicture(path); }), QStringLiteral("Cannot open file ") + path);
     }
 
-    void jpegScaledDownStillCoversTheSizeAsked_data() {
+    void jpegScaledDownStillCoversTheSizeAsked_data()
+    {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QSize>("fit");
         QTest::addColumn<QSize>("decoded");
         QTest::newRow("an eighth covers") << QSize(800, 600) << QSize(100, 30) << QSize(100, 75);
         QTest::newRow("widest plate") << QSize(800, 600) << QSize(253, 30) << QSize(300, 225);
-        QTest::newRow("tall picture, wide fit") << QSize(40, 800) << QSize(253, 30) << QSize(40, 800);
+        QTest::newRow("tall picture, wide fit")
+            << QSize(40, 800) << QSize(253, 30) << QSize(40, 800);
         QTest::newRow("smaller than asked") << QSize(50, 20) << QSize(253, 30) << QSize(50, 20);
         QTest::newRow("no fit") << QSize(800, 600) << QSize() << QSize(800, 600);
     }
-    void jpegScaledDownStillCoversTheSizeAsked() {
+    void jpegScaledDownStillCoversTheSizeAsked()
+    {
         QFETCH(QSize, size);
         QFETCH(QSize, fit);
         QFETCH(QSize, decoded);
@@ -392,7 +423,8 @@ class TestPlatform : public QObject {
     }
 
     // A small file may claim a huge picture; past the limit it is refused before decoding.
-    void jpegBeyondThePixelLimitIsRefused() {
+    void jpegBeyondThePixelLimitIsRefused()
+    {
         const QByteArray jpeg = jpegOf(halves(QSize(100, 100), false));
         JpegLimits limits;
         limits.maxPixels = 100 * 100 - 1;
@@ -404,7 +436,8 @@ class TestPlatform : public QObject {
 
     // Every cut either decodes to the full size or fails with libjpeg's number, and so does every
     // damaged byte, though a damaged size field may give another size; nothing may crash.
-    void damagedJpegDecodesOrFails() {
+    void damagedJpegDecodesOrFails()
+    {
         const QByteArray good = jpegOf(halves(QSize(24, 16), false));
         const QRegularExpression libraryError(QStringLiteral("^JPEG error #[1-9][0-9]*$"));
         int failures = 0;
@@ -436,7 +469,8 @@ class TestPlatform : public QObject {
         }
     }
 
-    void truncatedJpegFileDecodesOrFails() {
+    void truncatedJpegFileDecodesOrFails()
+    {
         const QByteArray good = jpegOf(halves(QSize(64, 48), true));
         QTemporaryDir dir;
         const QString path = dir.filePath("Zarn.jpg");
@@ -448,7 +482,8 @@ class TestPlatform : public QObject {
             QCOMPARE(d.image.size(), QSize(64, 48));
     }
 
-    void jpegOfAnyProportionsDecodesToItsSizeAndColours_data() {
+    void jpegOfAnyProportionsDecodesToItsSizeAndColours_data()
+    {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("sideBySide");
         QTest::newRow("tall and narrow") << QSize(7, 300) << false;
@@ -456,7 +491,8 @@ class TestPlatform : public QObject {
         QTest::newRow("square") << QSize(64, 64) << false;
         QTest::newRow("odd size") << QSize(33, 17) << true;
     }
-    void jpegOfAnyProportionsDecodesToItsSizeAndColours() {
+    void jpegOfAnyProportionsDecodesToItsSizeAndColours()
+    {
         QFETCH(QSize, size);
         QFETCH(bool, sideBySide);
         QTemporaryDir dir;
@@ -475,7 +511,8 @@ class TestPlatform : public QObject {
         QVERIFY2(near(image.pixel(second), Second), qPrintable(describe(image.pixel(second))));
     }
 
-    void singlePixelJpegDecodes() {
+    void singlePixelJpegDecodes()
+    {
         QImage one(1, 1, QImage::Format_RGB32);
         one.fill(First);
         const Decoded d = decode([&] { return ReadJpeg(jpegOf(one)); });
@@ -485,7 +522,8 @@ class TestPlatform : public QObject {
         QVERIFY2(near(image.pixel(0, 0), First), qPrintable(describe(image.pixel(0, 0))));
     }
 
-    void greyscaleJpegDecodesToGrey() {
+    void greyscaleJpegDecodesToGrey()
+    {
         QImage grey(40, 20, QImage::Format_Grayscale8);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 40; ++x)
@@ -510,7 +548,8 @@ class TestPlatform : public QObject {
     }
 
     // A bitmap under a JPEG name fails in the JPEG reader, so the name alone picks it.
-    void jpegExtensionInAnyCaseChoosesJpegReader_data() {
+    void jpegExtensionInAnyCaseChoosesJpegReader_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::newRow("jpg") << "x.jpg";
         QTest::newRow("jpeg") << "x.jpeg";
@@ -518,7 +557,8 @@ class TestPlatform : public QObject {
         QTest::newRow("JPEG") << "x.JPEG";
         QTest::newRow("mixed case") << "x.JpG";
     }
-    void jpegExtensionInAnyCaseChoosesJpegReader() {
+    void jpegExtensionInAnyCaseChoosesJpegReader()
+    {
         QFETCH(QString, name);
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
@@ -530,7 +570,8 @@ class TestPlatform : public QObject {
         QCOMPARE(errorOf([&] { LoadPicture(path); }), QStringLiteral("JPEG error #53"));
     }
 
-    void unknownExtensionIsNamed_data() {
+    void unknownExtensionIsNamed_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("error");
         QTest::newRow("xyz") << "x.xyz"
@@ -540,7 +581,8 @@ class TestPlatform : public QObject {
         QTest::newRow("none") << "Zarn"
                               << "Unknown picture file extension (.)";
     }
-    void unknownExtensionIsNamed() {
+    void unknownExtensionIsNamed()
+    {
         QFETCH(QString, name);
         QFETCH(QString, error);
         QTemporaryDir dir;
@@ -551,7 +593,8 @@ class TestPlatform : public QObject {
 
     // ---- the built-in pole picture
 
-    void poleBitmapHeaderIsExact_data() {
+    void poleBitmapHeaderIsExact_data()
+    {
         QTest::addColumn<int>("offset");
         QTest::addColumn<int>("size");
         QTest::addColumn<uint>("value");
@@ -572,7 +615,8 @@ class TestPlatform : public QObject {
         QTest::newRow("colour 0 is black") << 54 << 3 << 0x000000u;
         QTest::newRow("colour 1 is white") << 58 << 3 << 0xFFFFFFu;
     }
-    void poleBitmapHeaderIsExact() {
+    void poleBitmapHeaderIsExact()
+    {
         QFETCH(int, offset);
         QFETCH(int, size);
         QFETCH(uint, value);
@@ -581,11 +625,13 @@ class TestPlatform : public QObject {
         QCOMPARE(field(bytes, offset, size), quint32(value));
     }
 
-    void builtInPoleIsTheShippedFile() {
+    void builtInPoleIsTheShippedFile()
+    {
         QCOMPARE(readAll(":/pole.bmp"), readAll(ZARN_SOURCE_DIR "/resources/pole.bmp"));
     }
 
-    void polePictureIsPoleOnBaseAndNothingElse() {
+    void polePictureIsPoleOnBaseAndNothingElse()
+    {
         const QByteArray bytes = readAll(":/pole.bmp");
         QCOMPARE(bytes.size(), 62 + 240 * 32);
         int black = 0;
@@ -609,7 +655,8 @@ class TestPlatform : public QObject {
 
     // Black exactly where the stretched pole and base lie, give or take a pixel at their edges,
     // and the window's own colour everywhere else: no white, no blend of the two.
-    void poleImagesShowPoleAndBaseOverTheWindowColour() {
+    void poleImagesShowPoleAndBaseOverTheWindowColour()
+    {
         Game game;
         QVERIFY(!game.startReport().shown);
         TForm1* f = game.form();
@@ -652,7 +699,8 @@ class TestPlatform : public QObject {
         }
     }
 
-    void transparentColourIsWhiteForTwoColoursElseBottomLeft() {
+    void transparentColourIsWhiteForTwoColoursElseBottomLeft()
+    {
         TImage image;
         QCOMPARE(image.transparentColor(), qRgb(255, 255, 255));
 
@@ -671,7 +719,8 @@ class TestPlatform : public QObject {
         QCOMPARE(image.transparentColor(), qRgb(0, 128, 0));
     }
 
-    void transparentImageLeavesOutItsBottomLeftColour() {
+    void transparentImageLeavesOutItsBottomLeftColour()
+    {
         QWidget parent;
         parent.resize(40, 40);
         TImage image(&parent);
@@ -701,12 +750,14 @@ class TestPlatform : public QObject {
     // ---- the timer
 
     // Touching the timer more often than its interval must not put its next tick off.
-    void repeatingTheSameSettingDoesNotRestart_data() {
+    void repeatingTheSameSettingDoesNotRestart_data()
+    {
         QTest::addColumn<bool>("viaInterval");
         QTest::newRow("same interval") << true;
         QTest::newRow("enabled again") << false;
     }
-    void repeatingTheSameSettingDoesNotRestart() {
+    void repeatingTheSameSettingDoesNotRestart()
+    {
         QFETCH(bool, viaInterval);
         TTimer timer;
         timer.setInterval(400);
@@ -725,7 +776,8 @@ class TestPlatform : public QObject {
         QVERIFY(ticksWithin(ticks, 2400) >= 2);
     }
 
-    void changedIntervalTakesEffectAtOnce() {
+    void changedIntervalTakesEffectAtOnce()
+    {
         TTimer timer;
         timer.setInterval(60000);
         timer.setEnabled(true);
@@ -738,7 +790,8 @@ class TestPlatform : public QObject {
         QCOMPARE(ticksWithin(ticks, 300), 0);
     }
 
-    void disabledTimerDoesNotTickAndResumesWhenEnabled() {
+    void disabledTimerDoesNotTickAndResumesWhenEnabled()
+    {
         TTimer timer;
         timer.Tag = -7;
         timer.setInterval(20);
@@ -756,7 +809,8 @@ class TestPlatform : public QObject {
         QCOMPARE(timer.Tag, -7);
     }
 
-    void zeroIntervalNeverTicks() {
+    void zeroIntervalNeverTicks()
+    {
         TTimer timer;
         timer.setInterval(0);
         QSignalSpy ticks(&timer, &TTimer::OnTimer);
@@ -772,7 +826,8 @@ class TestPlatform : public QObject {
 
     // ---- characters typed into the edit field
 
-    void keyTypesItsCharacter_data() {
+    void keyTypesItsCharacter_data()
+    {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("text");
@@ -809,7 +864,8 @@ class TestPlatform : public QObject {
         QTest::newRow("alt+digit") << int(Qt::Key_5) << alt << "5" << -1;
         QTest::newRow("shift alone") << int(Qt::Key_Shift) << shift << "" << -1;
     }
-    void keyTypesItsCharacter() {
+    void keyTypesItsCharacter()
+    {
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, text);
@@ -819,7 +875,8 @@ class TestPlatform : public QObject {
         QCOMPARE(c ? int(c->unicode()) : -1, typed);
     }
 
-    void discardedCharacterNeverReachesTheField() {
+    void discardedCharacterNeverReachesTheField()
+    {
         TEdit edit;
         edit.show();
         QVERIFY(QTest::qWaitForWindowExposed(&edit));

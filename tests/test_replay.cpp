@@ -9,6 +9,7 @@
 #include <bit>
 
 using support::Game;
+using support::plateGeometries;
 
 namespace {
 
@@ -33,22 +34,6 @@ private:
     std::array<QList<int>, 4> poles_; // 1 to 3; the last entry is the top plate
 };
 
-// Where a plate's picture stands on pole at level (0 on the base).
-QRect placeOf(int plate, int pole, int level)
-{
-    const QRect p = PoleImages[pole]->geometry();
-    const int width = 23 * plate;
-    return QRect((265 - width) / 2 + p.x(), p.y() + p.height() - 30 * level - 50, width, 30);
-}
-
-QList<QRect> plateGeometries()
-{
-    QList<QRect> rects;
-    for (int k = 1; k <= MaxPlates; ++k)
-        rects << PlateImages[k]->geometry();
-    return rects;
-}
-
 QList<int> movedPlates(const QList<QRect>& before)
 {
     QList<int> moved;
@@ -64,7 +49,7 @@ QByteArray picturesAgainstModel()
     for (int p = 1; p <= 3; ++p)
         for (int s = 0; s < PlateCount; ++s)
             if (const int k = Poles[p][s];
-                k > 0 && PlateImages[k]->geometry() != placeOf(k, p, PlateCount - 1 - s))
+                k > 0 && PlateImages[k]->geometry() != support::plateRect(k, p, PlateCount - 1 - s))
                 return "plate " + QByteArray::number(k) + " is not shown at pole " +
                        QByteArray::number(p) + ", slot " + QByteArray::number(s);
     return {};
@@ -89,17 +74,6 @@ int poleOf(int plate)
             if (Poles[p][s] == plate)
                 return p;
     return 0;
-}
-
-void pressAutoSolve(Game& game)
-{
-    game.click(game.form()->btnAutoSolve->geometry().center());
-}
-
-void startGame(Game& game, int plates)
-{
-    QVERIFY(!game.restartWith(QString::number(plates)).shown);
-    QCOMPARE(PlateCount, plates);
 }
 
 void tick()
@@ -137,8 +111,8 @@ private slots:
         QFETCH(int, target);
         Game game;
         TForm1* f = game.form();
-        startGame(game, plates);
-        pressAutoSolve(game);
+        game.startGame(plates);
+        game.pressAutoSolve();
         const QList<QRect> before = plateGeometries();
 
         tick();
@@ -151,7 +125,7 @@ private slots:
             QCOMPARE(Poles[6 - 1 - target][s], 0);
         }
         QCOMPARE(movedPlates(before), QList{1});
-        QCOMPARE(PlateImages[1]->geometry(), placeOf(1, target, 0));
+        QCOMPARE(PlateImages[1]->geometry(), support::plateRect(1, target, 0));
         QCOMPARE(f->tmrReplaySteps->Enabled(), plates > 1);
     }
 
@@ -169,8 +143,8 @@ private slots:
         QFETCH(QList<int>, firstShown);
         Game game;
         TForm1* f = game.form();
-        startGame(game, plates);
-        pressAutoSolve(game);
+        game.startGame(plates);
+        game.pressAutoSolve();
         const int last = (1 << plates) - 1;
         QCOMPARE(StepCount, last);
 
@@ -193,7 +167,7 @@ private slots:
         QCOMPARE(shown.first(firstShown.size()), firstShown);
         QCOMPARE(ReplayPos, last);
         for (int k = 1; k <= plates; ++k)
-            QCOMPARE(PlateImages[k]->geometry(), placeOf(k, 3, plates - k));
+            QCOMPARE(PlateImages[k]->geometry(), support::plateRect(k, 3, plates - k));
         for (int s = 0; s < plates; ++s)
             QCOMPARE(Poles[3][s], s + 1);
     }
@@ -204,8 +178,8 @@ private slots:
         TForm1* f = game.form();
         QCOMPARE(f->TrackBar1->value(), 6);
         QCOMPARE(f->tmrReplaySteps->Interval(), 300);
-        startGame(game, 4);
-        pressAutoSolve(game);
+        game.startGame(4);
+        game.pressAutoSolve();
         QCOMPARE(f->tmrReplaySteps->Interval(), 300);
     }
 
@@ -226,7 +200,7 @@ private slots:
         f->TrackBar1->setValue((position + 1) % 20);
         f->TrackBar1->setValue(position);
         QCOMPARE(f->tmrReplaySteps->Interval(), interval);
-        startGame(game, 3);
+        game.startGame(3);
         QCOMPARE(f->tmrReplaySteps->Interval(), interval);
     }
 
@@ -275,13 +249,13 @@ private slots:
         QFETCH(int, newPlates);
         Game game;
         TForm1* f = game.form();
-        startGame(game, plates);
-        pressAutoSolve(game);
+        game.startGame(plates);
+        game.pressAutoSolve();
         for (int k = 0; k < ticks; ++k)
             tick();
         QVERIFY(f->tmrReplaySteps->Enabled());
 
-        startGame(game, newPlates);
+        game.startGame(newPlates);
 
         QVERIFY(!f->tmrReplaySteps->Enabled());
         QCOMPARE(f->tmrReplaySteps->Tag, 0);
@@ -290,7 +264,7 @@ private slots:
         for (int k = 1; k <= MaxPlates; ++k) {
             QCOMPARE(PlateImages[k]->isVisible(), k <= newPlates);
             if (k <= newPlates)
-                QCOMPARE(PlateImages[k]->geometry(), placeOf(k, 1, newPlates - k));
+                QCOMPARE(PlateImages[k]->geometry(), support::plateRect(k, 1, newPlates - k));
         }
         QCOMPARE(modelAgainst(Board(newPlates)), QByteArray());
 
@@ -303,11 +277,11 @@ private slots:
         QVERIFY(ReplayPos <= StepCount);
 
         // The new game's own solve replays from its start.
-        startGame(game, newPlates);
-        pressAutoSolve(game);
+        game.startGame(newPlates);
+        game.pressAutoSolve();
         QCOMPARE(tickToTheEnd(), (1 << newPlates) - 1);
         for (int k = 1; k <= newPlates; ++k)
-            QCOMPARE(PlateImages[k]->geometry(), placeOf(k, 3, newPlates - k));
+            QCOMPARE(PlateImages[k]->geometry(), support::plateRect(k, 3, newPlates - k));
     }
 
     void handMoveInSolvingModeIsRecordedNotShown_data()
@@ -326,8 +300,8 @@ private slots:
         QFETCH(int, target);
         Game game;
         TForm1* f = game.form();
-        startGame(game, 3);
-        pressAutoSolve(game);
+        game.startGame(3);
+        game.pressAutoSolve();
         for (int k = 0; k < ticks; ++k)
             tick();
         const int recorded = StepCount;
@@ -352,8 +326,8 @@ private slots:
     void handMoveFindingStepsFullIsRefused()
     {
         Game game;
-        startGame(game, 11);
-        pressAutoSolve(game);
+        game.startGame(11);
+        game.pressAutoSolve();
         QCOMPARE(StepCount, MaxSteps);
         const QList<QRect> before = plateGeometries();
 
@@ -384,8 +358,8 @@ private slots:
         QFETCH(int, recorded);
         Game game;
         TForm1* f = game.form();
-        startGame(game, plates);
-        pressAutoSolve(game);
+        game.startGame(plates);
+        game.pressAutoSolve();
         StepCount = recorded;
         Board board(plates);
         for (int k = 1; k <= recorded; ++k)
@@ -408,8 +382,8 @@ private slots:
     {
         Game game;
         TForm1* f = game.form();
-        startGame(game, 3);
-        pressAutoSolve(game);
+        game.startGame(3);
+        game.pressAutoSolve();
         QCOMPARE(tickToTheEnd(), 7);
         const QList<QRect> before = plateGeometries();
 
@@ -429,12 +403,12 @@ private slots:
         TForm1* f = game.form();
         f->TrackBar1->setValue(19);
         QCOMPARE(f->tmrReplaySteps->Interval(), 50);
-        startGame(game, 3);
-        pressAutoSolve(game);
+        game.startGame(3);
+        game.pressAutoSolve();
 
         const auto allOnPole3 = [] {
             for (int k = 1; k <= 3; ++k)
-                if (PlateImages[k]->geometry() != placeOf(k, 3, 3 - k))
+                if (PlateImages[k]->geometry() != support::plateRect(k, 3, 3 - k))
                     return false;
             return true;
         };

@@ -11,6 +11,7 @@
 #include <array>
 
 using support::Game;
+using support::plateGeometries;
 
 static bool operator==(const Step& a, const Step& b)
 {
@@ -72,26 +73,6 @@ QList<Step> recordedSteps()
     return steps;
 }
 
-QList<QRect> plateGeometries()
-{
-    QList<QRect> rects;
-    for (int k = 1; k <= MaxPlates; ++k)
-        rects << PlateImages[k]->geometry();
-    return rects;
-}
-
-// Presses Auto Solve as the player does, through the window.
-void pressAutoSolve(Game& game)
-{
-    game.click(game.form()->btnAutoSolve->geometry().center());
-}
-
-void startGame(Game& game, int plates)
-{
-    QVERIFY(!game.restartWith(QString::number(plates)).shown);
-    QCOMPARE(PlateCount, plates);
-}
-
 } // namespace
 
 class TestSolver : public QObject {
@@ -118,8 +99,8 @@ private slots:
         QFETCH(QString, moves);
         QFETCH(QString, platesMoved);
         Game game;
-        startGame(game, plates);
-        pressAutoSolve(game);
+        game.startGame(plates);
+        game.pressAutoSolve();
 
         QCOMPARE(recorded(), moves);
         Rules rules(plates);
@@ -161,8 +142,8 @@ private slots:
         QFETCH(int, tryMoveOnwardFailures);
         QFETCH(int, movePlateCalls);
         Game game;
-        startGame(game, plates);
-        pressAutoSolve(game);
+        game.startGame(plates);
+        game.pressAutoSolve();
 
         QCOMPARE(StepCount, (1 << plates) - 1);
         // Plate 1 turns one way round the poles: 1, 3, 2 for an odd count, 1, 2, 3 for an even.
@@ -222,16 +203,16 @@ private slots:
         QFETCH(int, selected);
         Game game;
         TForm1* f = game.form();
-        startGame(game, plates);
-        pressAutoSolve(game);
+        game.startGame(plates);
+        game.pressAutoSolve();
         const QList<Step> reference = recordedSteps();
 
         // A move by hand in an earlier game leaves texts in both labels.
-        startGame(game, 3);
+        game.startGame(3);
         game.clickPlate(1);
         game.clickPole(3);
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
-        startGame(game, plates);
+        game.startGame(plates);
         if (selected)
             game.clickPlate(selected);
         QCOMPARE(SelectedPlate, selected);
@@ -241,7 +222,7 @@ private slots:
         QVERIFY(f->btnAutoSolve->isEnabled());
         QVERIFY(!f->tmrReplaySteps->Enabled());
 
-        pressAutoSolve(game);
+        game.pressAutoSolve();
 
         QCOMPARE(recordedSteps(), reference);
         QCOMPARE(MoveCount, 0);
@@ -261,19 +242,19 @@ private slots:
     {
         Game game;
         TForm1* f = game.form();
-        startGame(game, 3);
-        pressAutoSolve(game);
+        game.startGame(3);
+        game.pressAutoSolve();
         const QList<Step> solution = recordedSteps();
         for (int tick = 0; tick < 7 && f->tmrReplaySteps->Enabled(); ++tick)
             f->tmrReplayStepsTimer(f->tmrReplaySteps);
         QVERIFY(!f->tmrReplaySteps->Enabled());
         QVERIFY(!f->btnAutoSolve->isEnabled());
 
-        pressAutoSolve(game);
+        game.pressAutoSolve();
         QCOMPARE(recordedSteps(), solution);
         QVERIFY(!f->tmrReplaySteps->Enabled());
 
-        startGame(game, 3);
+        game.startGame(3);
         QVERIFY(f->btnAutoSolve->isEnabled());
     }
 
@@ -302,7 +283,7 @@ private slots:
         QFETCH(QList<int>, pole3);
         Game game;
         TForm1* f = game.form();
-        startGame(game, plates);
+        game.startGame(plates);
         const std::array<const QList<int>*, 4> layout{nullptr, &pole1, &pole2, &pole3};
         for (int p = 1; p <= 3; ++p)
             for (int s = 0; s < plates; ++s)

@@ -23,7 +23,7 @@ constexpr int PoleLeft[4] = {0, 0, 288, 576};
 // Where plate k stands on pole 1 of a fresh game with plates plates.
 QRect startPlace(int k, int plates)
 {
-    return QRect((265 - 23 * k) / 2, 327 - 30 * (plates - k), 23 * k, 30);
+    return support::plateRect(k, 1, plates - k);
 }
 
 // Everything a new game may change, and what it must leave alone, as readable lines so that a
