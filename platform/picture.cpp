@@ -62,10 +62,10 @@ std::optional<bool> readsAs(QFile& file, const QByteArray& bytes)
     }
 }
 
-QHash<QString, PictureReader>& readers()
+const QHash<QString, PictureReader>& readers()
 {
-    // The built-in readers are there before anything is loaded.
-    static QHash<QString, PictureReader> table{
+    // Extensions, matched in any case, and their readers.
+    static const QHash<QString, PictureReader> table{
         {QStringLiteral("bmp"), readBitmap},
         {QStringLiteral("jpeg"), readJpeg},
         {QStringLiteral("jpg"), readJpeg},
@@ -74,11 +74,6 @@ QHash<QString, PictureReader>& readers()
 }
 
 } // namespace
-
-void RegisterPictureFormat(const QString& extension, PictureReader reader)
-{
-    readers().insert(extension.toLower(), reader);
-}
 
 QImage LoadPicture(const QString& fileName, QSize fit)
 {

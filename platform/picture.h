@@ -10,9 +10,6 @@
 // when fit is empty); throws Exception when the bytes are not a picture.
 using PictureReader = QImage (*)(const QByteArray& bytes, QSize fit);
 
-// Registers reader for an extension, given without the dot and matched in any case.
-void RegisterPictureFormat(const QString& extension, PictureReader reader);
-
 // Reads the file and decodes it with the reader of its extension. Throws Exception with
 // "Cannot open file <name>" when the file cannot be read or is larger than 32 MiB, and
 // "Unknown picture file extension (.<ext>)" when no reader is registered for it.
