@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // main.cpp: ZarnTower: starts the application, builds the main window and runs it.
 #include "game/form1.h"
 #include "platform/application.h"

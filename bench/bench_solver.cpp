@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // bench_solver.cpp: what Auto Solve costs for 1 to 11 plates, beside a plain recursion that
 // writes the same moves, and what one replay tick costs.
 // Run: build/bench/bench_solver (on the offscreen platform unless a display is wanted).

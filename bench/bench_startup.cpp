@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // bench_startup.cpp: what start-up costs with a large plate picture, beside the floor that a
 // bare window with the same controls sets, and what a new game costs.
 // Run: build/bench/bench_startup (on the offscreen platform unless a display is wanted).

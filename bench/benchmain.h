@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // benchmain.h: every benchmark program starts the application as the program does, on the
 // offscreen platform unless told otherwise, in a working directory of its own that holds the
 // shipped plate picture.

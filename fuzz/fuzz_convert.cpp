@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // fuzz_convert.cpp: the text-to-integer conversion on any text: it returns or throws, and a
 // value it returns prints back to an equivalent text.
 #include "platform/convert.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // fuzz_jpeg.cpp: the JPEG reader on any bytes, as the plates load it and at full size: it
 // decodes within its limits or throws its error, and never reads or writes out of bounds.
 #include "platform/exception.h"

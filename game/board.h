@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // board.h: scans over the board model. They touch no control; each keeps the scanning order
 // of its caller, as the orders differ when the board is not consistent.
 #pragma once

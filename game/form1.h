@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // form1.h: TForm1, the main window: the controls of its layout and its event handlers.
 #pragma once
 

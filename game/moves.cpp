@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // moves.cpp: selecting a plate, clicking a pole, and the one operation that moves a plate.
 #include "game/board.h"
 #include "game/form1.h"

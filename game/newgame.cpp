@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // newgame.cpp: starting a new game with the plate count from the field, and the field's filter.
 #include "game/board.h"
 #include "game/form1.h"

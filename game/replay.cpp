@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // replay.cpp: showing the recorded solution one move per timer tick, at the slider's speed.
 #include "game/board.h"
 #include "game/form1.h"

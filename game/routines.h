@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // routines.h: the game's routines that more than one handler uses.
 #pragma once
 

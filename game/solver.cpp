@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // solver.cpp: Auto Solve: records the shortest solution through MovePlate, then starts the
 // replay. The solver moves the top plates of one pole onward in a fixed rotation and carries on
 // from the pole that is neither this one nor the one that received the latest move.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // solver.h: what the last Auto Solve did, for tests and benchmarks.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // state.cpp: the game state and its values at program start.
 #include "game/state.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // state.h: the game state: a fixed set of variables that live for the whole run.
 #pragma once
 

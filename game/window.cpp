@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // window.cpp: the main window: building it, its plate and pole pictures, and closing it.
 #include "game/form1.h"
 #include "game/routines.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // application.cpp: the application object and its standard error report.
 #include "platform/application.h"
 

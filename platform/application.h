@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // application.h: the application object, its standard error report, and the one helper through
 // which every event handler is bound.
 #pragma once

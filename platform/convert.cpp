@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // convert.cpp: the text-to-integer conversion and its error.
 #include "platform/convert.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // edit.h: the single-line edit field, with a key-press event that sees every character before
 // the field does and can discard it by setting it to the null character.
 #pragma once

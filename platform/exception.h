@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // exception.h: the error that the framework's operations raise and the error report shows.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // form.cpp: the window class that every window of the program derives from.
 #include "platform/form.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // image.h: the image control: a picture, stretched to the control or not, drawn opaque or with
 // its transparent colour left out, and a click event.
 #pragma once

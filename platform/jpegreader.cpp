@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // jpegreader.cpp: the JPEG reader. libjpeg reports errors by calling error_exit, which must not
 // return; it jumps back to a setjmp in a function whose frame holds nothing that needs
 // destroying, and the error turns into an exception only after that.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // jpegreader.h: the JPEG reader, decoding through libjpeg.
 #pragma once
 

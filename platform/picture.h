@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // picture.h: loading a picture from a file, the reader chosen by the file's extension.
 #pragma once
 

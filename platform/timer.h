@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // timer.h: a timer with Enabled, Interval in milliseconds, a tick event and a Tag.
 #pragma once
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The ZarnTower developers
+# SPDX-License-Identifier: MIT
 # check_install.sh BUILD_DIR: installs the build into a scratch root and checks the installed
 # desktop files, then builds the Debian package and checks what it unpacks to.
 set -euo pipefail

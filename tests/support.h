@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // support.h: what every test needs: the application as the program builds it, and the real main
 // window in a working directory of its own, driven through its QWindow as a user would.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // test_desktop.cpp: the window on screens of other pixel densities (run with QT_SCALE_FACTOR),
 // and the game played through assistive technology.
 #include "support.h"

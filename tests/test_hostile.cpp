@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // test_hostile.cpp: whatever the plate picture file holds, the window opens: it shows the
 // picture, or it reports the file's error and goes on; it never crashes, hangs or runs out of
 // memory.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // test_monkey.cpp: a long random run of user actions through the real window, checking after
 // each action what must always hold. ZARN_MONKEY_ACTIONS sets the length of the run and
 // ZARN_MONKEY_START the start value of its random numbers; a failure names both.

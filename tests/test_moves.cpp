@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // test_moves.cpp: selecting plates and moving them by hand, clicked through the real window.
 #include "support.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // test_platform.cpp: the layer over Qt: integer conversion, the error report, picture loading,
 // the built-in pole picture and its drawing, the timer and the edit field's typed characters.
 #include "support.h"

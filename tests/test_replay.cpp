@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // test_replay.cpp: the replay of the recorded solution, tick by tick, and the speed slider.
 #include "support.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // test_solver.cpp: Auto Solve: the recorded solution, checked against the puzzle's rules, and
 // what the solve leaves on screen and in the board model.
 #include "support.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
 // test_window.cpp: the main window at start, the new game and the plate-count field.
 #include "support.h"
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The ZarnTower developers
+# SPDX-License-Identifier: MIT
 """make_resources.py: writes the built-in pictures: the pole bitmap, the application icon and
 the plate picture. Run from the repository root; needs ImageMagick's convert for the JPEG."""
 import math

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The ZarnTower developers
+# SPDX-License-Identifier: MIT
 # make_test_pictures.sh: writes the test pictures that Qt cannot write itself: an
 # arithmetic-coded and a CMYK JPEG, and a GIF. Needs cjpeg (libjpeg-turbo-progs) and ImageMagick.
 set -euo pipefail
