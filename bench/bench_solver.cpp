@@ -86,7 +86,7 @@ int main(int argc, char* argv[])
     return runBenchmarks(
         argc, argv,
         [] {
-            Application->CreateForm(Form1);
+            CreateMainWindow();
             Application->ShowMainForm();
         },
         [] { delete Form1; });

@@ -5,6 +5,7 @@
 // shipped plate picture.
 #pragma once
 
+#include "game/program.h"
 #include "platform/application.h"
 
 #include <QDir>
@@ -21,8 +22,7 @@ inline int runBenchmarks(int argc, char* argv[], const std::function<void()>& be
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    Application->Initialize();
-    Application->setTitle(QStringLiteral("Hanoi's Tower Zarn"));
+    InitializeProgram();
 
     QTemporaryDir dir;
     if (!dir.isValid() || !QFile::copy(QStringLiteral(ZARN_SOURCE_DIR "/resources/Zarn.jpg"),

@@ -38,6 +38,19 @@ void TApplication::Initialize()
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/mainicon.ico")));
 }
 
+void TApplication::setTitle(const QString& title)
+{
+    title_ = title;
+    nameTaskBarButton();
+}
+
+void TApplication::nameTaskBarButton()
+{
+    // The main window's caption is its own; its icon text is what task bars show.
+    if (mainForm_)
+        mainForm_->setWindowIconText(title_);
+}
+
 void TApplication::ShowMainForm()
 {
     if (!mainForm_)

@@ -25,16 +25,19 @@ public:
 
     void Initialize();
 
+    // The title names the program on the task bar and captions the error report.
     const QString& Title() const { return title_; }
-    void setTitle(const QString& title) { title_ = title; }
+    void setTitle(const QString& title);
 
     // Sets reference to the new window before its creation handler runs, so the handler and
     // everything it calls can already reach the window through it.
     template <typename Form> void CreateForm(Form*& reference)
     {
         reference = new Form();
-        if (!mainForm_)
+        if (!mainForm_) {
             mainForm_ = reference;
+            nameTaskBarButton();
+        }
         reference->runCreate();
     }
 
@@ -53,6 +56,7 @@ public:
 
 private:
     void reportCurrentException() noexcept;
+    void nameTaskBarButton();
 
     int argc_ = 1;
     char* argv_[2] = {};

@@ -118,7 +118,7 @@ Game::Game(const std::function<void()>& prepare)
 
 void Game::start()
 {
-    startReport_ = closeReport([] { Application->CreateForm(Form1); });
+    startReport_ = closeReport([] { CreateMainWindow(); });
     Application->ShowMainForm();
     if (!QTest::qWaitForWindowExposed(Form1))
         qFatal("the main window was not shown");

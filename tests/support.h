@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/form1.h"
+#include "game/program.h"
 #include "game/state.h"
 #include "platform/application.h"
 #include "platform/image.h"
@@ -97,8 +98,7 @@ private:
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         TApplication application(argc, argv);                                                      \
-        Application->Initialize();                                                                 \
-        Application->setTitle(QStringLiteral("Hanoi's Tower Zarn"));                               \
+        InitializeProgram();                                                                       \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,0 +1,175 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
+// test_program.cpp: how the program starts: its command-line answers, with and without a
+// display, and the names the desktop knows it by.
+#include "support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <sstream>
+#include <vector>
+
+using support::Game;
+
+namespace {
+
+struct Answer {
+    std::optional<int> status;
+    QString out;
+    QString err;
+};
+
+Answer answer(const QStringList& arguments, bool hasDisplay)
+{
+    std::vector<QByteArray> bytes{QByteArrayLiteral("ZarnTower")};
+    for (const QString& a : arguments)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<const char*> argv;
+    for (const QByteArray& b : bytes)
+        argv.push_back(b.constData());
+    std::ostringstream out, err;
+    const auto status = AnswerCommandLine(int(argv.size()), argv.data(), hasDisplay, out, err);
+    return {status, QString::fromStdString(out.str()), QString::fromStdString(err.str())};
+}
+
+QString sourceFile(const char* path)
+{
+    QFile file(QStringLiteral(ZARN_SOURCE_DIR "/") + QLatin1String(path));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", path);
+    return QString::fromUtf8(file.readAll());
+}
+
+QString captured(const QString& text, const char* pattern)
+{
+    return QRegularExpression(QLatin1String(pattern), QRegularExpression::MultilineOption)
+        .match(text)
+        .captured(1);
+}
+
+const QString NoDisplay = QStringLiteral(
+    "ZarnTower: no graphical display found (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+const QString Version = QStringLiteral("ZarnTower 1.0.0\n");
+
+} // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+private slots:
+    // -1: the game starts.
+    void commandLineIsAnsweredBeforeAnyWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("hasDisplay");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString help = QStringLiteral("help");
+        QTest::newRow("nothing, on a display") << QStringList{} << true << -1 << ""
+                                               << "";
+        QTest::newRow("nothing, no display") << QStringList{} << false << 1 << "" << NoDisplay;
+        QTest::newRow("--version, no display")
+            << QStringList{"--version"} << false << 0 << Version << "";
+        QTest::newRow("--version, on a display")
+            << QStringList{"--version"} << true << 0 << Version << "";
+        QTest::newRow("--help, no display") << QStringList{"--help"} << false << 0 << help << "";
+        QTest::newRow("--help after others")
+            << QStringList{"-x", "Zarn.jpg", "--help", "--version"} << true << 0 << help << "";
+        QTest::newRow("other arguments are ignored")
+            << QStringList{"-version", "--helpme", "3"} << true << -1 << ""
+            << "";
+        QTest::newRow("other arguments, no display")
+            << QStringList{"--geometry", "10x10"} << false << 1 << "" << NoDisplay;
+    }
+    void commandLineIsAnsweredBeforeAnyWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, hasDisplay);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Answer a = answer(arguments, hasDisplay);
+        QCOMPARE(a.status.value_or(-1), status);
+        QCOMPARE(a.err, err);
+        if (out != u"help") {
+            QCOMPARE(a.out, out);
+            return;
+        }
+        // The usage names what the game is, where its picture comes from, and the manual.
+        QVERIFY(a.out.startsWith(QStringLiteral("Usage: zarntower\n")));
+        for (const char* part : {"Tower of Hanoi", "Zarn.jpg", "working directory",
+                                 "data directory", "--version", "zarntower(6)"})
+            QVERIFY2(a.out.contains(QLatin1String(part)), part);
+    }
+
+    // The real executable, started with an empty environment, says so on one line and stops.
+    void executableWithoutDisplayExitsWithOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("no arguments") << QStringList{} << 1 << "" << NoDisplay;
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << Version << "";
+    }
+    void executableWithoutDisplayExitsWithOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment());
+        process.start(QStringLiteral(ZARN_EXECUTABLE), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), status);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
+    }
+
+    // Each name the desktop matches the program by, against the one it must equal.
+    void desktopKnowsTheProgramByOneName_data()
+    {
+        const QString launcher = sourceFile("dist/org.example.ZarnTower.desktop.in");
+        const QString metainfo = sourceFile("dist/org.example.ZarnTower.metainfo.xml");
+        const QString id = QStringLiteral("org.example.ZarnTower");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("desktop file name") << QGuiApplication::desktopFileName() << id;
+        QTest::newRow("metainfo id") << captured(metainfo, "<id>([^<]*)</id>") << id;
+        QTest::newRow("metainfo launchable")
+            << captured(metainfo, "<launchable type=\"desktop-id\">([^<]*)</launchable>")
+            << id + QStringLiteral(".desktop");
+        // The launcher is installed under the name the program gives the desktop.
+        QTest::newRow("launcher file name")
+            << QString::number(QFile::exists(QStringLiteral(ZARN_SOURCE_DIR "/dist/") +
+                                             QGuiApplication::desktopFileName() +
+                                             QStringLiteral(".desktop.in")))
+            << "1";
+        // X11 takes the window class from the application's name, whatever argv[0] was.
+        QTest::newRow("window class")
+            << QCoreApplication::applicationName() << captured(launcher, "^StartupWMClass=(.*)$");
+        QTest::newRow("window class is the program's name")
+            << QCoreApplication::applicationName() << "ZarnTower";
+    }
+    void desktopKnowsTheProgramByOneName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(name, expected);
+    }
+
+    void taskBarShowsTheApplicationTitle()
+    {
+        Game game;
+        QCOMPARE(game.form()->windowIconText(), QStringLiteral("Hanoi's Tower Zarn"));
+        QCOMPARE(game.form()->windowTitle(), QStringLiteral("Hanoi's Tower -- Zarn"));
+    }
+};
+
+ZARN_TEST_MAIN(TestProgram)
+#include "test_program.moc"
