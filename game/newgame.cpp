@@ -16,8 +16,9 @@ void TForm1::btnRestartClick(QObject*)
     if (!PlateImages[MaxPlates])
         CreatePlateImages(this);
 
-    // A count that is no integer stops the new game before anything has changed, so the board
-    // model and the pictures go on agreeing with each other.
+    // The count of hand moves starts over even when the count is no integer; solving mode and
+    // the replay stay as they are then, so that the board model and the pictures go on agreeing.
+    MoveCount = 0;
     const QString text = edtMaxnum->text();
     std::int32_t count = text.isEmpty() ? 0 : StrToInt(text);
 
@@ -25,7 +26,6 @@ void TForm1::btnRestartClick(QObject*)
     tmrReplaySteps->Tag = 0;
     // A new board is the player's alone: a replay under way ends here.
     tmrReplaySteps->setEnabled(false);
-    MoveCount = 0;
 
     if (count < 1) {
         count = 1;
@@ -51,15 +51,11 @@ void TForm1::edtMaxnumKeyPress(QObject* Sender, QChar& Key)
 {
     constexpr char16_t Backspace = 8, Enter = 13;
     const char16_t c = Key.unicode();
-    if (c == Backspace || c == Enter) {
-        // pass
-    } else if (c >= u'0' && c <= u'9') {
-        // Exactly two: a longer pasted text does not block typing.
-        if (edtMaxnum->text().size() == 2)
-            Key = QChar();
-    } else {
+    const bool digit = c >= u'0' && c <= u'9';
+    // Exactly two: a longer pasted text does not block typing.
+    const bool digitFits = digit && edtMaxnum->text().size() != 2;
+    if (c != Backspace && c != Enter && !digitFits)
         Key = QChar();
-    }
     if (Key.unicode() == Enter)
         btnRestartClick(Sender);
 }

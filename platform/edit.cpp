@@ -6,6 +6,19 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+namespace {
+
+// What the line edit would put into its text, as it judges a key's text.
+bool insertable(QChar c)
+{
+    return c.isPrint() || c.isSurrogate() || c.category() == QChar::Other_Format ||
+           c.category() == QChar::Other_PrivateUse;
+}
+
+constexpr char16_t Backspace = 8;
+
+} // namespace
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
     // Text gets in by typing and pasting only.
@@ -16,32 +29,35 @@ std::optional<QChar> TEdit::typedCharacter(const QKeyEvent& event)
 {
     const int key = event.key();
     const auto mods = event.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    if (mods & (Qt::AltModifier | Qt::MetaModifier))
-        return std::nullopt;
-    switch (key) {
-    case Qt::Key_Backspace:
-        return QChar(8);
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return QChar(13);
-    case Qt::Key_Escape:
-        return QChar(27);
-    default:
-        break;
+    const QString text = event.text();
+    if (mods == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Backspace:
+            return QChar(Backspace);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return QChar(13);
+        case Qt::Key_Escape:
+            return QChar(27);
+        default:
+            break;
+        }
     }
-    if (mods & Qt::ControlModifier) {
+    // The line edit takes a key's text with any modifiers but Ctrl alone (Ctrl with Alt is AltGr
+    // on some keyboards), and a format character even then.
+    if (!text.isEmpty() && text[0].category() == QChar::Other_Format)
+        return text[0];
+    if (mods == Qt::ControlModifier) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z)
             return QChar(key - Qt::Key_A + 1);
         return std::nullopt;
     }
-    if (key >= Qt::Key_Space && key < Qt::Key_Escape) {
-        const QString text = event.text();
-        if (!text.isEmpty() && text[0].isPrint())
-            return text[0];
-        // Synthetic events may carry no text; printable keys are named by their character.
-        if (key <= 0xFFFF && QChar(char16_t(key)).isPrint())
-            return QChar(char16_t(key));
-    }
+    if (!text.isEmpty())
+        return insertable(text[0]) ? std::optional(text[0]) : std::nullopt;
+    // Synthetic events may carry no text; printable keys are named by their character.
+    if (key >= Qt::Key_Space && key < Qt::Key_Escape && key <= 0xFFFF &&
+        QChar(char16_t(key)).isPrint())
+        return QChar(char16_t(key));
     return std::nullopt;
 }
 
@@ -50,6 +66,12 @@ void TEdit::keyPressEvent(QKeyEvent* event)
     const auto typed = typedCharacter(*event);
     if (!typed) {
         QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // A key that types several characters types them one by one.
+    if (event->text().size() > 1 && insertable(*typed)) {
+        typeText(event->text());
+        event->accept();
         return;
     }
     QChar key = *typed;
@@ -63,20 +85,34 @@ void TEdit::keyPressEvent(QKeyEvent* event)
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)
 {
-    // Composed text is typed too: each of its characters goes through the key-press event.
-    const QString commit = event->commitString();
-    if (commit.isEmpty()) {
+    if (event->commitString().isEmpty()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }
-    QString kept;
-    for (QChar c : commit) {
+    // The replaced part goes first, then the committed characters arrive one by one, and last
+    // the text still being composed is shown.
+    if (event->replacementLength() != 0) {
+        QInputMethodEvent removal;
+        removal.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&removal);
+    }
+    typeText(event->commitString());
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&rest);
+}
+
+void TEdit::typeText(const QString& text)
+{
+    // Each character is judged against the text as it stands when that character arrives.
+    for (const QChar c : text) {
         QChar key = c;
         emit OnKeyPress(this, key);
-        if (!key.isNull())
-            kept += key;
+        if (key.unicode() == Backspace) {
+            backspace();
+        } else if (!key.isNull() && insertable(key)) {
+            QInputMethodEvent one;
+            one.setCommitString(QString(key));
+            QLineEdit::inputMethodEvent(&one);
+        }
     }
-    QInputMethodEvent filtered(event->preeditString(), event->attributes());
-    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
-    QLineEdit::inputMethodEvent(&filtered);
 }

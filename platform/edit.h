@@ -13,7 +13,8 @@ public:
     explicit TEdit(QWidget* parent = nullptr);
 
     // The character a key press types, or none for keys that only edit or move (arrows, Delete,
-    // Home, Shift+Insert ...). Ctrl with a letter types a control character.
+    // Home, Shift+Insert ...). Ctrl with a letter types a control character; with Alt or the
+    // logo key held a key types its text, as the line edit would insert it.
     static std::optional<QChar> typedCharacter(const QKeyEvent& event);
 
 signals:
@@ -22,4 +23,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // Types text character by character through the key-press event.
+    void typeText(const QString& text);
 };

@@ -839,6 +839,7 @@ private slots:
         const int shift = Qt::ShiftModifier;
         const int ctrl = Qt::ControlModifier;
         const int alt = Qt::AltModifier;
+        const int meta = Qt::MetaModifier;
         QTest::newRow("digit") << int(Qt::Key_5) << none << "5" << int('5');
         QTest::newRow("digit without text") << int(Qt::Key_7) << none << "" << int('7');
         QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << int('a');
@@ -862,8 +863,19 @@ private slots:
         QTest::newRow("end") << int(Qt::Key_End) << none << "" << -1;
         QTest::newRow("insert") << int(Qt::Key_Insert) << none << "" << -1;
         QTest::newRow("shift+insert") << int(Qt::Key_Insert) << shift << "" << -1;
-        QTest::newRow("alt+letter") << int(Qt::Key_O) << alt << "o" << -1;
-        QTest::newRow("alt+digit") << int(Qt::Key_5) << alt << "5" << -1;
+        // With Alt or the logo key held the line edit still inserts a key's text.
+        QTest::newRow("alt+letter") << int(Qt::Key_O) << alt << "o" << int('o');
+        QTest::newRow("alt+digit") << int(Qt::Key_5) << alt << "5" << int('5');
+        QTest::newRow("alt+digit without text") << int(Qt::Key_5) << alt << "" << int('5');
+        QTest::newRow("super+digit") << int(Qt::Key_5) << meta << "5" << int('5');
+        QTest::newRow("super+minus") << int(Qt::Key_Minus) << meta << "-" << int('-');
+        QTest::newRow("altgr as ctrl+alt") << int(Qt::Key_Q) << ctrl + alt << "@" << int('@');
+        QTest::newRow("alt+backspace") << int(Qt::Key_Backspace) << alt << "\b" << -1;
+        QTest::newRow("alt+return") << int(Qt::Key_Return) << alt << "\r" << -1;
+        QTest::newRow("ctrl+digit") << int(Qt::Key_5) << ctrl << "5" << -1;
+        QTest::newRow("ctrl+shift+V") << int(Qt::Key_V) << ctrl + shift << "\x16" << 22;
+        QTest::newRow("composed without a key") << 0 << none << "\u00e9" << 0xE9;
+        QTest::newRow("format character with ctrl") << 0 << ctrl << "\u200d" << 0x200D;
         QTest::newRow("shift alone") << int(Qt::Key_Shift) << shift << "" << -1;
     }
     void keyTypesItsCharacter()

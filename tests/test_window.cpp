@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -422,7 +423,11 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         f->edtMaxnum->setText(text);
-        const QStringList before = stateOf(f);
+        QVERIFY(duringReplay || MoveCount == 1);
+        // Only the count of hand moves starts over.
+        QStringList before = stateOf(f);
+        before.replaceInStrings(QRegularExpression(QStringLiteral("^MoveCount .*")),
+                                QStringLiteral("MoveCount 0"));
 
         const support::Report report = support::closeReport([&] {
             if (byEnter) {
@@ -440,6 +445,12 @@ private slots:
         QCOMPARE(report.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(stateOf(f), before);
         QCOMPARE(f->edtMaxnum->text(), text);
+
+        // The next move by hand is the first one counted.
+        if (!duringReplay) {
+            game.clickPole(2);
+            QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
+        }
     }
 
     void fewerPlatesLeaveHigherSlotsAlone()
@@ -507,23 +518,32 @@ private slots:
         QTest::addColumn<QString>("before");
         QTest::addColumn<bool>("selectAll");
         QTest::addColumn<char>("key");
+        QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("after");
-        QTest::newRow("digit into empty field") << "" << false << '7' << "7";
-        QTest::newRow("zero") << "" << false << '0' << "0";
-        QTest::newRow("second digit") << "1" << false << '2' << "12";
-        QTest::newRow("digit replaces a selected one") << "1" << true << '5' << "5";
-        QTest::newRow("third digit") << "12" << false << '3' << "12";
-        QTest::newRow("third digit over a selection") << "12" << true << '3' << "12";
-        QTest::newRow("digit after a pasted long text") << "123" << false << '4' << "1234";
-        QTest::newRow("letter") << "1" << false << 'a' << "1";
-        QTest::newRow("capital letter") << "1" << false << 'Z' << "1";
-        QTest::newRow("letter over a selection") << "12" << true << 'x' << "12";
-        QTest::newRow("blank") << "1" << false << ' ' << "1";
-        QTest::newRow("minus") << "1" << false << '-' << "1";
-        QTest::newRow("plus") << "" << false << '+' << "";
-        QTest::newRow("colon") << "1" << false << ':' << "1";
-        QTest::newRow("semicolon") << "1" << false << ';' << "1";
-        QTest::newRow("dollar") << "" << false << '$' << "";
+        const int none = Qt::NoModifier, alt = Qt::AltModifier, super = Qt::MetaModifier;
+        QTest::newRow("digit into empty field") << "" << false << '7' << none << "7";
+        QTest::newRow("zero") << "" << false << '0' << none << "0";
+        QTest::newRow("second digit") << "1" << false << '2' << none << "12";
+        QTest::newRow("digit replaces a selected one") << "1" << true << '5' << none << "5";
+        QTest::newRow("third digit") << "12" << false << '3' << none << "12";
+        QTest::newRow("third digit over a selection") << "12" << true << '3' << none << "12";
+        QTest::newRow("digit after a pasted long text") << "123" << false << '4' << none << "1234";
+        QTest::newRow("letter") << "1" << false << 'a' << none << "1";
+        QTest::newRow("capital letter") << "1" << false << 'Z' << none << "1";
+        QTest::newRow("letter over a selection") << "12" << true << 'x' << none << "12";
+        QTest::newRow("blank") << "1" << false << ' ' << none << "1";
+        QTest::newRow("minus") << "1" << false << '-' << none << "1";
+        QTest::newRow("plus") << "" << false << '+' << none << "";
+        QTest::newRow("colon") << "1" << false << ':' << none << "1";
+        QTest::newRow("semicolon") << "1" << false << ';' << none << "1";
+        QTest::newRow("dollar") << "" << false << '$' << none << "";
+        // Keys held with Alt or the logo key that are no shortcut go through the same filter.
+        QTest::newRow("third digit with Alt") << "12" << false << '5' << alt << "12";
+        QTest::newRow("second digit with Alt") << "1" << false << '5' << alt << "15";
+        QTest::newRow("letter with Alt") << "" << false << 'p' << alt << "";
+        QTest::newRow("minus with Alt") << "3" << false << '-' << alt << "3";
+        QTest::newRow("third digit with Super") << "12" << false << '5' << super << "12";
+        QTest::newRow("letter with Super") << "1" << false << 'l' << super << "1";
     }
 
     void keyFilterTakesOnlyDigitsUpToTwo()
@@ -531,6 +551,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(bool, selectAll);
         QFETCH(char, key);
+        QFETCH(int, modifiers);
         QFETCH(QString, after);
         Game game;
         QLineEdit* field = game.form()->edtMaxnum;
@@ -538,10 +559,97 @@ private slots:
         field->setText(before);
         if (selectAll)
             field->selectAll();
-        QTest::keyClick(field, key);
+        QTest::keyClick(field, key, Qt::KeyboardModifiers(modifiers));
         QCOMPARE(field->text(), after);
         // Typing never starts a game.
         QCOMPARE(PlateCount, 3);
+    }
+
+    // What an input method commits arrives character by character, each judged against the
+    // text as it stands by then.
+    void composedTextGoesThroughTheFilter_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<int>("replaceFrom"); // relative to the cursor, at the end of the text
+        QTest::addColumn<int>("replaceLength");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("two digits after one") << "1"
+                                              << "23" << 0 << 0 << "12";
+        QTest::newRow("digits among letters") << ""
+                                              << "4a-5 6" << 0 << 0 << "45";
+        QTest::newRow("fullwidth digit") << ""
+                                         << "\uff17" << 0 << 0 << "";
+        QTest::newRow("replacing the last character") << "12"
+                                                      << "34" << -1 << 1 << "13";
+        QTest::newRow("replacing both") << "12"
+                                        << "345" << -2 << 2 << "34";
+    }
+
+    void composedTextGoesThroughTheFilter()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, commit);
+        QFETCH(int, replaceFrom);
+        QFETCH(int, replaceLength);
+        QFETCH(QString, after);
+        Game game;
+        QLineEdit* field = game.form()->edtMaxnum;
+        field->setFocus();
+        field->setText(before);
+        QInputMethodEvent event;
+        event.setCommitString(commit, replaceFrom, replaceLength);
+        QApplication::sendEvent(field, &event);
+        QCOMPARE(field->text(), after);
+        QCOMPARE(PlateCount, 3);
+    }
+
+    // Shortcuts still work with the focus in the field, and type nothing into it.
+    void altShortcutsWorkFromTheField()
+    {
+        Game game;
+        TForm1* f = game.form();
+        f->edtMaxnum->setFocus();
+        f->edtMaxnum->setText(QStringLiteral("5"));
+        QTest::keyClick(f->edtMaxnum, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(PlateCount, 5);
+        QCOMPARE(f->edtMaxnum->text(), QStringLiteral("5"));
+        QCOMPARE(focused(), f->edtMaxnum);
+        QTest::keyClick(f->edtMaxnum, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(Solving);
+        QCOMPARE(StepCount, 31);
+        QCOMPARE(f->edtMaxnum->text(), QStringLiteral("5"));
+        f->edtMaxnum->setFocus();
+        QTest::keyClick(f->edtMaxnum, Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(focused(), f->TrackBar1);
+        QCOMPARE(f->edtMaxnum->text(), QStringLiteral("5"));
+    }
+
+    // The field has no length limit of its own: a long paste is taken whole.
+    void longPasteIsTakenWhole_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<int>("plates");
+        QTest::newRow("40,000 blanks, then 6") << QString(40000, u' ') + u'6' << 6;
+        QTest::newRow("32,767 zeros, then 5") << QString(32767, u'0') + u'5' << 5;
+    }
+
+    void longPasteIsTakenWhole()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(int, plates);
+        Game game;
+        TForm1* f = game.form();
+        f->edtMaxnum->clear();
+        QApplication::clipboard()->setText(pasted);
+        f->edtMaxnum->setFocus();
+        QTest::keyClick(f->edtMaxnum, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(f->edtMaxnum->text().size(), pasted.size());
+        const support::Report report =
+            support::closeReport([&] { QTest::keyClick(f->edtMaxnum, Qt::Key_Return); });
+        QVERIFY2(!report.shown, qPrintable(report.text.left(80)));
+        QCOMPARE(PlateCount, plates);
+        QCOMPARE(f->edtMaxnum->text(), pasted);
     }
 
     void editingKeysStillWorkInTheField()
