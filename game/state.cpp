@@ -3,6 +3,9 @@
 // state.cpp: the game state and its values at program start.
 #include "game/state.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 constexpr std::int32_t StartPlateCount = 3;
 }
@@ -18,6 +21,12 @@ std::int32_t LastTarget = 0;
 std::int32_t ReplayPos = 0;
 BoundedArray<TImage*, 1, MaxPlates> PlateImages;
 BoundedArray<TImage*, 1, 3> PoleImages;
+
+void IndexOutOfRange(int index, int low, int high) noexcept
+{
+    std::fprintf(stderr, "ZarnTower: index %d outside the range %d to %d\n", index, low, high);
+    std::abort();
+}
 
 void ResetGameState()
 {

@@ -3,23 +3,28 @@
 // state.h: the game state: a fixed set of variables that live for the whole run.
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 
 class TImage;
 
-// A fixed-size array indexed from Low to High.
+// Stops the program: index lies outside low to high. Never returns.
+[[noreturn]] void IndexOutOfRange(int index, int low, int high) noexcept;
+
+// A fixed-size array indexed from Low to High. Every access is checked, in every build: an
+// index out of range stops the program rather than reading or writing past the array.
 template <typename T, int Low, int High> struct BoundedArray {
     T items[High - Low + 1] = {};
 
     T& operator[](int i)
     {
-        assert(i >= Low && i <= High);
+        if (i < Low || i > High) [[unlikely]]
+            IndexOutOfRange(i, Low, High);
         return items[i - Low];
     }
     const T& operator[](int i) const
     {
-        assert(i >= Low && i <= High);
+        if (i < Low || i > High) [[unlikely]]
+            IndexOutOfRange(i, Low, High);
         return items[i - Low];
     }
 };
