@@ -67,7 +67,7 @@ void BM_ReplayTick(benchmark::State& state)
     startGame(MaxPlates);
     Form1->btnAutoSolveClick(Form1->btnAutoSolve);
     for (auto _ : state) {
-        if (!Form1->tmrReplaySteps->Enabled()) {
+        if (!Form1->tmrReplaySteps->isEnabled()) {
             // Once every 2047 ticks: a fresh game and solve to replay.
             state.PauseTiming();
             startGame(MaxPlates);

@@ -5,12 +5,35 @@
 
 #include "game/state.h"
 
+int LevelOfSlot(int slot)
+{
+    return PlateCount - 1 - slot;
+}
+
 int TopSlot(int pole)
 {
     for (int s = 0; s < PlateCount; ++s)
         if (Poles[pole][s] > 0)
             return s;
     return -1;
+}
+
+std::int32_t TakeTopPlate(int pole)
+{
+    const int slot = TopSlot(pole);
+    if (slot < 0)
+        return 0;
+    const std::int32_t plate = Poles[pole][slot];
+    Poles[pole][slot] = 0;
+    return plate;
+}
+
+int PutIntoLowestEmptySlot(int pole, std::int32_t plate)
+{
+    const int slot = ViewTarget(pole).emptySlot;
+    if (slot >= 0)
+        Poles[pole][slot] = plate;
+    return slot;
 }
 
 bool IsFree(std::int32_t plate)

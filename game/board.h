@@ -6,8 +6,19 @@
 
 #include <cstdint>
 
+// The level a plate in slot stands at, 0 being on the base: slot 0 is the highest position.
+int LevelOfSlot(int slot);
+
 // The lowest-numbered slot (highest position) of pole that holds a plate, or -1.
 int TopSlot(int pole);
+
+// Takes the plate out of the top slot of pole (as TopSlot finds it) and returns it; 0, with
+// nothing changed, when the pole is empty.
+std::int32_t TakeTopPlate(int pole);
+
+// Puts plate into the lowest empty slot of pole, scanning from the bottom up, and returns that
+// slot; -1, with nothing changed, when the pole has no empty slot.
+int PutIntoLowestEmptySlot(int pole, std::int32_t plate);
 
 // A plate is free unless some pole holds it in slot s >= 1 with a plate in slot s - 1.
 bool IsFree(std::int32_t plate);

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // moves.cpp: selecting a plate, clicking a pole, and the one operation that moves a plate.
+#include "game/moves.h"
 #include "game/board.h"
 #include "game/form1.h"
-#include "game/routines.h"
 #include "game/state.h"
+#include "game/window.h"
 
 #include "platform/convert.h"
 #include "platform/image.h"
@@ -40,6 +41,7 @@ bool MovePlate(std::int32_t plate, std::int32_t target)
                 continue;
             Poles[p][s] = 0;
             if (Solving) {
+                // A plate found in two slots is recorded twice; the table still ends here.
                 if (StepCount < MaxSteps)
                     Steps[++StepCount] = Step{p, target};
             } else {
@@ -50,7 +52,7 @@ bool MovePlate(std::int32_t plate, std::int32_t target)
     }
     Poles[target][view.emptySlot] = plate;
     if (!Solving)
-        PlacePlateImage(PlateImages[plate], target, PlateCount - 1 - view.emptySlot);
+        PlacePlateImage(PlateImages[plate], target, LevelOfSlot(view.emptySlot));
     LastTarget = target;
     return true;
 }

@@ -3,8 +3,8 @@
 // newgame.cpp: starting a new game with the plate count from the field, and the field's filter.
 #include "game/board.h"
 #include "game/form1.h"
-#include "game/routines.h"
 #include "game/state.h"
+#include "game/window.h"
 
 #include "platform/convert.h"
 #include "platform/image.h"
@@ -39,8 +39,9 @@ void TForm1::btnRestartClick(QObject*)
     btnAutoSolve->setEnabled(true);
     for (int k = 1; k <= MaxPlates; ++k)
         PlateImages[k]->hide();
+    // Plate k goes into slot k - 1.
     for (int k = 1; k <= PlateCount; ++k) {
-        PlacePlateImage(PlateImages[k], 1, PlateCount - k);
+        PlacePlateImage(PlateImages[k], 1, LevelOfSlot(k - 1));
         PlateImages[k]->show();
     }
     StackStartingPosition();

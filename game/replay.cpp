@@ -3,8 +3,8 @@
 // replay.cpp: showing the recorded solution one move per timer tick, at the slider's speed.
 #include "game/board.h"
 #include "game/form1.h"
-#include "game/routines.h"
 #include "game/state.h"
+#include "game/window.h"
 
 #include "platform/image.h"
 #include "platform/timer.h"
@@ -33,17 +33,10 @@ void TForm1::tmrReplayStepsTimer(QObject*)
 
     ++ReplayPos;
     const Step step = Steps[ReplayPos];
-    std::int32_t plate = 0;
-    if (const int from = TopSlot(step.From); from >= 0) {
-        plate = Poles[step.From][from];
-        Poles[step.From][from] = 0;
-    }
-    if (plate != 0) {
-        if (const int to = ViewTarget(step.To).emptySlot; to >= 0) {
-            Poles[step.To][to] = plate;
-            PlacePlateImage(PlateImages[plate], step.To, PlateCount - 1 - to);
-        }
-    }
+    // A plate that finds no room leaves the board; its picture stays where it was.
+    if (const std::int32_t plate = TakeTopPlate(step.From); plate != 0)
+        if (const int slot = PutIntoLowestEmptySlot(step.To, plate); slot >= 0)
+            PlacePlateImage(PlateImages[plate], step.To, LevelOfSlot(slot));
 
     if (ReplayPos == std::pow(2.0, PlateCount) - 1 || ReplayPos >= StepCount)
         tmrReplaySteps->setEnabled(false);

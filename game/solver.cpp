@@ -3,11 +3,11 @@
 // solver.cpp: Auto Solve: records the shortest solution through MovePlate, then starts the
 // replay. The solver moves the top plates of one pole onward in a fixed rotation and carries on
 // from the pole that is neither this one nor the one that received the latest move.
-#include "game/solver.h"
+#include "game/solvestats.h"
 
 #include "game/board.h"
 #include "game/form1.h"
-#include "game/routines.h"
+#include "game/moves.h"
 #include "game/state.h"
 
 #include "platform/timer.h"
@@ -48,6 +48,7 @@ const SolveStats& LastSolveStats()
 
 void TForm1::btnAutoSolveClick(QObject*)
 {
+    // SolveFrom serves this handler alone; a local class keeps it out of every other's reach.
     struct Local {
         static void SolveFrom(int a, int d)
         {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
-// solver.h: what the last Auto Solve did, for tests and benchmarks.
+// solvestats.h: what the last Auto Solve did, counted for tests and benchmarks.
 #pragma once
 
 struct SolveStats {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // window.cpp: the main window: building it, its plate and pole pictures, and closing it.
+#include "game/window.h"
 #include "game/form1.h"
-#include "game/routines.h"
 #include "game/state.h"
 
 #include "platform/application.h"
@@ -16,6 +16,8 @@ namespace {
 
 const QString PlatePicture = QStringLiteral("Zarn.jpg");
 constexpr int PlateHeight = 30;
+// The pole picture's base, stretched to the pole image: the bottom plate stands on it.
+constexpr int BaseHeight = 20;
 constexpr int PlateWidthStep = 23;
 constexpr int PoleImageWidth = 265;
 
@@ -100,7 +102,8 @@ void PlacePlateImage(TImage* image, int pole, int level)
 {
     const TImage* poleImage = PoleImages[pole];
     const int left = (PoleImageWidth - image->width()) / 2 + poleImage->x();
-    const int top = poleImage->y() + poleImage->height() - PlateHeight * level - 50;
+    const int top =
+        poleImage->y() + poleImage->height() - BaseHeight - PlateHeight - PlateHeight * level;
     image->move(left, top);
 }
 

@@ -52,7 +52,7 @@ std::optional<std::int32_t> parse(const QString& s)
     }
     if (i == n)
         return std::nullopt;
-    // Accumulate as a negative number so that the most negative value fits.
+    // Wide enough that a digit more cannot overflow before the range test below.
     std::int64_t value = 0;
     for (; i < n; ++i) {
         const char16_t u = s[i].unicode();

@@ -13,11 +13,13 @@ public:
 
     int Tag = 0;
 
-    bool Enabled() const { return enabled_; }
+    bool isEnabled() const { return enabled_; }
     void setEnabled(bool on);
-    int Interval() const { return interval_; }
+    int interval() const { return interval_; }
     // A different interval takes effect at once: the next tick comes one new interval later.
     void setInterval(int milliseconds);
+    // Milliseconds until the next tick; -1 when none is due.
+    int remainingTime() const { return timer_.remainingTime(); }
 
 signals:
     void OnTimer(QObject* sender);

@@ -55,7 +55,7 @@ QString brokenRule()
         return QStringLiteral("replay at step %1 of %2").arg(ReplayPos).arg(StepCount);
     if (Form1->btnAutoSolve->isEnabled() && (!IsStartingPosition() || Solving))
         return QStringLiteral("Auto Solve enabled away from the starting position");
-    if (!Solving && !timer->Enabled()) {
+    if (!Solving && !timer->isEnabled()) {
         for (int k = 1; k <= MaxPlates; ++k) {
             int found = 0;
             for (int p = 1; p <= 3; ++p)
@@ -103,7 +103,7 @@ private slots:
                 game.click(QPoint(288 * (pole - 1) + below(265), below(377)));
             } else if (kind < 80) {
                 last = QStringLiteral("tick");
-                if (f->tmrReplaySteps->Enabled())
+                if (f->tmrReplaySteps->isEnabled())
                     f->tmrReplayStepsTimer(f->tmrReplaySteps);
             } else if (kind < 85) {
                 last = QStringLiteral("Auto Solve");

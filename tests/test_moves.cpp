@@ -3,7 +3,7 @@
 // test_moves.cpp: selecting plates and moving them by hand, clicked through the real window.
 #include "support.h"
 
-#include "game/routines.h"
+#include "game/moves.h"
 
 #include <QApplication>
 #include <QList>

@@ -785,7 +785,7 @@ private slots:
         timer.setEnabled(true);
         QSignalSpy ticks(&timer, &TTimer::OnTimer);
         timer.setInterval(20);
-        QCOMPARE(timer.Interval(), 20);
+        QCOMPARE(timer.interval(), 20);
         QVERIFY(ticksWithin(ticks, 1500) >= 3);
 
         timer.setInterval(60000);
@@ -802,7 +802,7 @@ private slots:
         QCOMPARE(ticks.first().first().value<QObject*>(), &timer);
 
         timer.setEnabled(false);
-        QVERIFY(!timer.Enabled());
+        QVERIFY(!timer.isEnabled());
         QCOMPARE(ticksWithin(ticks, 300), 0);
 
         timer.setEnabled(true);
@@ -816,7 +816,7 @@ private slots:
         TTimer timer;
         timer.setInterval(0);
         QSignalSpy ticks(&timer, &TTimer::OnTimer);
-        QVERIFY(timer.Enabled());
+        QVERIFY(timer.isEnabled());
         QCOMPARE(ticksWithin(ticks, 300), 0);
         timer.setEnabled(false);
         timer.setEnabled(true);

@@ -87,7 +87,7 @@ void tick()
 int tickToTheEnd(int limit = MaxSteps + 1)
 {
     int ticks = 0;
-    while (Form1->tmrReplaySteps->Enabled() && ticks < limit) {
+    while (Form1->tmrReplaySteps->isEnabled() && ticks < limit) {
         tick();
         ++ticks;
     }
@@ -128,7 +128,7 @@ private slots:
         }
         QCOMPARE(movedPlates(before), QList{1});
         QCOMPARE(PlateImages[1]->geometry(), support::plateRect(1, target, 0));
-        QCOMPARE(f->tmrReplaySteps->Enabled(), plates > 1);
+        QCOMPARE(f->tmrReplaySteps->isEnabled(), plates > 1);
     }
 
     void replayShowsEveryStepAndStopsOnTheLast_data()
@@ -152,7 +152,7 @@ private slots:
 
         QList<int> shown;
         for (int k = 1; k <= last; ++k) {
-            QVERIFY2(f->tmrReplaySteps->Enabled(), "stopped before step " + QByteArray::number(k));
+            QVERIFY2(f->tmrReplaySteps->isEnabled(), "stopped before step " + QByteArray::number(k));
             const QList<QRect> before = plateGeometries();
             tick();
             const QList<int> moved = movedPlates(before);
@@ -165,7 +165,7 @@ private slots:
             QCOMPARE(ReplayPos, k);
             shown << moved[0];
         }
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(shown.first(firstShown.size()), firstShown);
         QCOMPARE(ReplayPos, last);
         for (int k = 1; k <= plates; ++k)
@@ -179,10 +179,10 @@ private slots:
         Game game;
         TForm1* f = game.form();
         QCOMPARE(f->TrackBar1->value(), 6);
-        QCOMPARE(f->tmrReplaySteps->Interval(), 300);
+        QCOMPARE(f->tmrReplaySteps->interval(), 300);
         game.startGame(4);
         game.pressAutoSolve();
-        QCOMPARE(f->tmrReplaySteps->Interval(), 300);
+        QCOMPARE(f->tmrReplaySteps->interval(), 300);
     }
 
     void sliderPositionSetsTheInterval_data()
@@ -201,9 +201,9 @@ private slots:
         TForm1* f = game.form();
         f->TrackBar1->setValue((position + 1) % 20);
         f->TrackBar1->setValue(position);
-        QCOMPARE(f->tmrReplaySteps->Interval(), interval);
+        QCOMPARE(f->tmrReplaySteps->interval(), interval);
         game.startGame(3);
-        QCOMPARE(f->tmrReplaySteps->Interval(), interval);
+        QCOMPARE(f->tmrReplaySteps->interval(), interval);
     }
 
     void sliderKeysGiveEveryPositionItsInterval()
@@ -216,7 +216,7 @@ private slots:
         const auto press = [&](Qt::Key key, int position) {
             QTest::keyClick(slider, key);
             QCOMPARE(slider->value(), position);
-            QCOMPARE(f->tmrReplaySteps->Interval(), 1000 - 50 * position);
+            QCOMPARE(f->tmrReplaySteps->interval(), 1000 - 50 * position);
             visited << position;
         };
         for (int position = 7; position <= 19; ++position)
@@ -229,7 +229,7 @@ private slots:
         for (int position = 1; position <= 6; ++position)
             press(Qt::Key_Right, position);
         press(Qt::Key_Left, 5);
-        QCOMPARE(f->tmrReplaySteps->Interval(), 750);
+        QCOMPARE(f->tmrReplaySteps->interval(), 750);
         for (int position = 0; position <= 19; ++position)
             QVERIFY2(visited.contains(position), QByteArray::number(position));
     }
@@ -255,11 +255,11 @@ private slots:
         game.pressAutoSolve();
         for (int k = 0; k < ticks; ++k)
             tick();
-        QVERIFY(f->tmrReplaySteps->Enabled());
+        QVERIFY(f->tmrReplaySteps->isEnabled());
 
         game.startGame(newPlates);
 
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(f->tmrReplaySteps->Tag, 0);
         QVERIFY(!Solving);
         QVERIFY(f->btnAutoSolve->isEnabled());
@@ -273,7 +273,7 @@ private slots:
         // A tick that still arrives keeps the pictures on the model and within the recording.
         const QList<QRect> before = plateGeometries();
         tick();
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
         QVERIFY(movedPlates(before).size() <= 1);
         QCOMPARE(picturesAgainstModel(), QByteArray());
         QVERIFY(ReplayPos <= StepCount);
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(plateGeometries(), before);
         QCOMPARE(MoveCount, 0);
         QCOMPARE(f->Label4->text(), label4);
-        QVERIFY(f->tmrReplaySteps->Enabled());
+        QVERIFY(f->tmrReplaySteps->isEnabled());
     }
 
     void handMoveFindingStepsFullIsRefused()
@@ -369,7 +369,7 @@ private slots:
 
         QCOMPARE(tickToTheEnd(), recorded);
 
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(ReplayPos, recorded);
         QCOMPARE(modelAgainst(board), QByteArray());
         QCOMPARE(picturesAgainstModel(), QByteArray());
@@ -392,7 +392,7 @@ private slots:
         f->tmrReplaySteps->setEnabled(true);
         tick();
 
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(ReplayPos, 7);
         QCOMPARE(plateGeometries(), before);
         for (int s = 0; s < 3; ++s)
@@ -404,7 +404,7 @@ private slots:
         Game game;
         TForm1* f = game.form();
         f->TrackBar1->setValue(19);
-        QCOMPARE(f->tmrReplaySteps->Interval(), 50);
+        QCOMPARE(f->tmrReplaySteps->interval(), 50);
         game.startGame(3);
         game.pressAutoSolve();
 
@@ -414,7 +414,7 @@ private slots:
                     return false;
             return true;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!f->tmrReplaySteps->Enabled() && allOnPole3(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->tmrReplaySteps->isEnabled() && allOnPole3(), 10000);
         QCOMPARE(ReplayPos, 7);
         for (int s = 0; s < 3; ++s)
             QCOMPARE(Poles[3][s], s + 1);

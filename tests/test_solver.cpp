@@ -4,7 +4,7 @@
 // what the solve leaves on screen and in the board model.
 #include "support.h"
 
-#include "game/solver.h"
+#include "game/solvestats.h"
 #include "platform/timer.h"
 
 #include <QList>
@@ -222,7 +222,7 @@ private slots:
         const QString label4 = f->Label4->text();
         const QList<QRect> pictures = plateGeometries();
         QVERIFY(f->btnAutoSolve->isEnabled());
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
 
         game.pressAutoSolve();
 
@@ -235,7 +235,7 @@ private slots:
         for (int s = 0; s < plates; ++s)
             QCOMPARE(Poles[3][s], s + 1);
         QVERIFY(Solving);
-        QVERIFY(f->tmrReplaySteps->Enabled());
+        QVERIFY(f->tmrReplaySteps->isEnabled());
         QCOMPARE(f->tmrReplaySteps->Tag, 0);
         QVERIFY(!f->btnAutoSolve->isEnabled());
     }
@@ -247,14 +247,14 @@ private slots:
         game.startGame(3);
         game.pressAutoSolve();
         const QList<Step> solution = recordedSteps();
-        for (int tick = 0; tick < 7 && f->tmrReplaySteps->Enabled(); ++tick)
+        for (int tick = 0; tick < 7 && f->tmrReplaySteps->isEnabled(); ++tick)
             f->tmrReplayStepsTimer(f->tmrReplaySteps);
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
         QVERIFY(!f->btnAutoSolve->isEnabled());
 
         game.pressAutoSolve();
         QCOMPARE(recordedSteps(), solution);
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
 
         game.startGame(3);
         QVERIFY(f->btnAutoSolve->isEnabled());
@@ -299,12 +299,12 @@ private slots:
             for (int s = 0; s < plates; ++s)
                 QCOMPARE(Poles[p][s], layout[p]->at(s));
         QVERIFY(Solving);
-        QVERIFY(f->tmrReplaySteps->Enabled());
+        QVERIFY(f->tmrReplaySteps->isEnabled());
         QVERIFY(!f->btnAutoSolve->isEnabled());
 
         // With nothing recorded the replay that follows shows nothing.
         f->tmrReplayStepsTimer(f->tmrReplaySteps);
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
         for (int p = 1; p <= 3; ++p)
             for (int s = 0; s < plates; ++s)
                 QCOMPARE(Poles[p][s], layout[p]->at(s));

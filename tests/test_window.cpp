@@ -3,7 +3,7 @@
 // test_window.cpp: the main window at start, the new game and the plate-count field.
 #include "support.h"
 
-#include "game/routines.h"
+#include "game/window.h"
 #include "platform/timer.h"
 
 #include <QClipboard>
@@ -54,7 +54,7 @@ QStringList stateOf(TForm1* f)
       << QStringLiteral("LastTarget %1").arg(LastTarget)
       << QStringLiteral("ReplayPos %1").arg(ReplayPos)
       << QStringLiteral("timer Tag %1").arg(f->tmrReplaySteps->Tag)
-      << QStringLiteral("timer enabled %1").arg(int(f->tmrReplaySteps->Enabled()))
+      << QStringLiteral("timer enabled %1").arg(int(f->tmrReplaySteps->isEnabled()))
       << QStringLiteral("Auto Solve enabled %1").arg(int(f->btnAutoSolve->isEnabled()))
       << QStringLiteral("Label3 ") + f->Label3->text()
       << QStringLiteral("Label4 ") + f->Label4->text()
@@ -75,7 +75,7 @@ void replayUnderWay(Game& game)
     game.clickPole(2);
     QVERIFY(Solving);
     QCOMPARE(f->tmrReplaySteps->Tag, 1);
-    QVERIFY(f->tmrReplaySteps->Enabled());
+    QVERIFY(f->tmrReplaySteps->isEnabled());
     QCOMPARE(SelectedPlate, 2);
     QCOMPARE(Poles[2][2], 2);
     QCOMPARE(PlateImages[1]->pos(), QPoint(697, 327));
@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(PlateImages[3]->geometry(), QRect(98, 327, 69, 30));
         for (int k = 1; k <= MaxPlates; ++k)
             QCOMPARE(PlateImages[k]->isVisible(), k <= 3);
-        QCOMPARE(f->tmrReplaySteps->Interval(), 300);
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QCOMPARE(f->tmrReplaySteps->interval(), 300);
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
     }
 
     void sliderPositionFromLayoutRunsNoHandler()
@@ -133,13 +133,13 @@ private slots:
         Game game;
         TForm1* f = game.form();
         QCOMPARE(f->TrackBar1->value(), 6);
-        QCOMPARE(f->tmrReplaySteps->Interval(), 300);
+        QCOMPARE(f->tmrReplaySteps->interval(), 300);
         QCOMPARE(f->tmrReplaySteps->Tag, 0);
         // The handler is bound all the same: moving the slider away and back sets the speed.
         f->TrackBar1->setValue(7);
-        QCOMPARE(f->tmrReplaySteps->Interval(), 650);
+        QCOMPARE(f->tmrReplaySteps->interval(), 650);
         f->TrackBar1->setValue(6);
-        QCOMPARE(f->tmrReplaySteps->Interval(), 700);
+        QCOMPARE(f->tmrReplaySteps->interval(), 700);
     }
 
     void layoutPlacesEachControl_data()
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(slider->value(), 19);
         QTest::keyClick(slider, Qt::Key_Right);
         QCOMPARE(slider->value(), 19);
-        QCOMPARE(game.form()->tmrReplaySteps->Interval(), 1000 - 50 * 19);
+        QCOMPARE(game.form()->tmrReplaySteps->interval(), 1000 - 50 * 19);
     }
 
     void aboutTextHasEighteenReadOnlyLines()
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(!Solving);
         QVERIFY(f->btnAutoSolve->isEnabled());
         QCOMPARE(f->tmrReplaySteps->Tag, 0);
-        QVERIFY(!f->tmrReplaySteps->Enabled());
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
         // Left alone: the recording and the status labels.
         QCOMPARE(StepCount, steps);
         QCOMPARE(ReplayPos, replayed);
@@ -718,7 +718,7 @@ private slots:
         QTRY_VERIFY(Solving);
         QCOMPARE(StepCount, 31);
         QVERIFY(!f->btnAutoSolve->isEnabled());
-        QVERIFY(f->tmrReplaySteps->Enabled());
+        QVERIFY(f->tmrReplaySteps->isEnabled());
     }
 
     void autoSolveShortcutIgnoredWhileDisabled()
@@ -840,7 +840,7 @@ private slots:
             game.clickPole(p);
         noGame();
         f->TrackBar1->setValue(10);
-        QCOMPARE(f->tmrReplaySteps->Interval(), 500);
+        QCOMPARE(f->tmrReplaySteps->interval(), 500);
 
         // Each new start tries the picture again and reports the same error.
         QCOMPARE(
