@@ -10,8 +10,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/timer.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
@@ -57,10 +60,119 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int qual
     return bytes;
 }
 
-QRect plateRect(int plate, int pole, int level)
+namespace {
+
+constexpr char PlateDigits[] = ".123456789AB";
+
+int plateOfDigit(QChar c)
 {
-    const int width = 23 * plate;
-    return QRect((265 - width) / 2 + 288 * (pole - 1), 377 - 30 * level - 50, width, 30);
+    const auto at = std::string_view(PlateDigits).find(char(c.toUpper().unicode()));
+    if (c.unicode() > 127 || at == std::string_view::npos)
+        qFatal("'%c' is no plate in a board text", char(c.unicode()));
+    return int(at);
+}
+
+QChar digitOfPlate(int plate)
+{
+    return plate >= 0 && plate <= MaxPlates ? QChar(PlateDigits[plate]) : QChar(u'?');
+}
+
+// One pole's slots, the empty ones at the top left out.
+QString poleText(const QList<int>& fromTop)
+{
+    QString text;
+    for (int plate : fromTop)
+        if (!text.isEmpty() || plate != 0)
+            text += digitOfPlate(plate);
+    return text;
+}
+
+} // namespace
+
+QString boardText(int slotCount)
+{
+    QStringList poles;
+    for (int p = 1; p <= 3; ++p) {
+        QList<int> pole;
+        for (int s = 0; s < slotCount; ++s)
+            pole << Poles[p][s];
+        poles << poleText(pole);
+    }
+    return poles.join(u'|');
+}
+
+void setBoard(const QString& text, int slotCount)
+{
+    const QStringList poles = text.split(u'|');
+    if (poles.size() != 3)
+        qFatal("a board text names three poles: %s", qPrintable(text));
+    for (int p = 1; p <= 3; ++p) {
+        const QString& pole = poles[p - 1];
+        const int empty = slotCount - int(pole.size());
+        if (empty < 0)
+            qFatal("pole %d of %s has more than %d slots", p, qPrintable(text), slotCount);
+        for (int s = 0; s < slotCount; ++s)
+            Poles[p][s] = s < empty ? 0 : plateOfDigit(pole[s - empty]);
+    }
+}
+
+Rules::Rules(int plates) : plates_(plates)
+{
+    for (int k = plates; k >= 1; --k)
+        poles_[1].append(k);
+}
+
+int Rules::top(int pole) const
+{
+    return poles_[pole].isEmpty() ? 0 : poles_[pole].last();
+}
+
+int Rules::poleOf(int plate) const
+{
+    for (int p = 1; p <= 3; ++p)
+        if (poles_[p].contains(plate))
+            return p;
+    return 0;
+}
+
+int Rules::count(int pole) const
+{
+    return int(poles_[pole].size());
+}
+
+int Rules::move(int from, int to)
+{
+    if (from < 1 || from > 3 || to < 1 || to > 3 || from == to)
+        return 0;
+    const int plate = top(from);
+    if (plate == 0 || (top(to) != 0 && top(to) < plate))
+        return 0;
+    poles_[from].removeLast();
+    poles_[to].append(plate);
+    return plate;
+}
+
+QString Rules::text() const
+{
+    QStringList poles;
+    for (int p = 1; p <= 3; ++p) {
+        QList<int> fromTop(poles_[p].rbegin(), poles_[p].rend());
+        poles << poleText(fromTop);
+    }
+    return poles.join(u'|');
+}
+
+QRect slotRect(int plate, int pole, int slot, int plates)
+{
+    static constexpr int PoleLefts[] = {0, 288, 576};
+    static constexpr int Widths[] = {23, 46, 69, 92, 115, 138, 161, 184, 207, 230, 253};
+    static constexpr int Offsets[] = {121, 109, 98, 86, 75, 63, 52, 40, 29, 17, 6};
+    static constexpr int TopsByLevel[] = {327, 297, 267, 237, 207, 177, 147, 117, 87, 57, 27};
+    const int level = plates - 1 - slot;
+    if (plate < 1 || plate > MaxPlates || pole < 1 || pole > 3 || level < 0 || level >= MaxPlates)
+        qFatal("no place for plate %d on pole %d, slot %d of %d", plate, pole, slot, plates);
+    return QRect(PoleLefts[pole - 1] + Offsets[plate - 1], TopsByLevel[level], Widths[plate - 1],
+                 30);
 }
 
 QList<QRect> plateGeometries()
@@ -69,6 +181,46 @@ QList<QRect> plateGeometries()
     for (int k = 1; k <= MaxPlates; ++k)
         rects << PlateImages[k]->geometry();
     return rects;
+}
+
+QString pictureMismatch()
+{
+    for (int k = 1; k <= MaxPlates; ++k) {
+        const TImage* image = PlateImages[k];
+        if (k > PlateCount) {
+            if (image->isVisible())
+                return QStringLiteral("plate %1 is not in the game but shown").arg(k);
+            continue;
+        }
+        QList<QRect> places;
+        for (int p = 1; p <= 3; ++p)
+            for (int s = 0; s < PlateCount; ++s)
+                if (Poles[p][s] == k)
+                    places << slotRect(k, p, s);
+        if (places.size() != 1)
+            return QStringLiteral("plate %1 lies in %2 slots of %3")
+                .arg(k)
+                .arg(places.size())
+                .arg(boardText());
+        if (!image->isVisible())
+            return QStringLiteral("plate %1 is hidden").arg(k);
+        if (image->geometry() != places[0])
+            return QStringLiteral("plate %1 is shown at %2,%3 instead of %4,%5 for %6")
+                .arg(k)
+                .arg(image->x())
+                .arg(image->y())
+                .arg(places[0].x())
+                .arg(places[0].y())
+                .arg(boardText());
+    }
+    return {};
+}
+
+bool picturesFollowBoard()
+{
+    const QString mismatch = pictureMismatch();
+    return QTest::qVerify(mismatch.isEmpty(), "picturesFollowBoard()", qPrintable(mismatch),
+                          __FILE__, __LINE__);
 }
 
 Report closeReport(const std::function<void()>& action)
@@ -164,15 +316,30 @@ Report Game::restartWith(const QString& fieldText)
     return closeReport([this] { QTest::mouseClick(Form1->btnRestart, Qt::LeftButton); });
 }
 
-void Game::startGame(int plates)
+bool Game::startGame(int plates)
 {
-    QVERIFY(!restartWith(QString::number(plates)).shown);
-    QCOMPARE(PlateCount, plates);
+    const Report report = restartWith(QString::number(plates));
+    return QTest::qVerify(!report.shown, "startGame", qPrintable(report.text), __FILE__,
+                          __LINE__) &&
+           QTest::qCompare(PlateCount, plates, "PlateCount", "plates", __FILE__, __LINE__);
 }
 
 void Game::pressAutoSolve()
 {
     click(Form1->btnAutoSolve->geometry().center());
+}
+
+void Game::tick()
+{
+    emit Form1->tmrReplaySteps->OnTimer(Form1->tmrReplaySteps);
+}
+
+int Game::tickToTheEnd(int limit)
+{
+    int ticks = 0;
+    for (; Form1->tmrReplaySteps->isEnabled() && ticks < limit; ++ticks)
+        tick();
+    return ticks;
 }
 
 } // namespace support

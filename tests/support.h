@@ -32,12 +32,54 @@ QByteArray shippedPicture();
 using RowFill = std::function<void(int y, unsigned char* rgb)>;
 QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75);
 
-// Where a plate's picture stands on pole at level (0 = on the base), from the layout's own
-// numbers: pole images 265 x 377, 288 apart; plates 23 wide a plate number, 30 high.
-QRect plateRect(int plate, int pole, int level);
+// ---- The board as text, one notation for setting and reading it.
+// The poles from left to right, apart by "|"; each pole its slots from the highest (slot 0)
+// down, a plate by its digit (1 to 9, A = 10, B = 11) and an empty slot by "."; the empty slots
+// at the top of a pole may be left out. With three plates "23||1" is plates 2 and 3 on pole 1
+// and plate 1 on pole 3, and "1.3|2|" leaves a gap under plate 1.
+
+// Slots 0 to slotCount - 1 of every pole, the empty ones at the top of each pole left out.
+QString boardText(int slotCount = PlateCount);
+// Writes slots 0 to slotCount - 1 of every pole and no other; a pole written shorter has empty slots
+// at its top.
+void setBoard(const QString& text, int slotCount = PlateCount);
+
+// ---- The rules of the puzzle, on a board of their own, so that the game is judged by nothing
+// of its own code.
+class Rules {
+public:
+    // plates on pole 1, the largest at the bottom.
+    explicit Rules(int plates);
+
+    // The plate on top of pole, 0 when it is empty.
+    int top(int pole) const;
+    int poleOf(int plate) const; // 0: on no pole
+    int count(int pole) const;
+    // The plate moved, or 0 when the move breaks a rule (and nothing changes).
+    int move(int from, int to);
+    // The board in the notation of boardText.
+    QString text() const;
+
+private:
+    int plates_;
+    QList<int> poles_[4]; // 1 to 3; the last entry is the top plate
+};
+
+// ---- Where the pictures stand, from the layout's own tables: pole images at left 0, 288 and
+// 576; plate k 23 k wide and 30 high, its offset into the pole image from the table of widths;
+// the tops of the levels 327, 297 ... 27.
+
+// The place of plate's picture in slot of pole, in a game of plates plates.
+QRect slotRect(int plate, int pole, int slot, int plates = PlateCount);
 
 // The places of plate pictures 1 to 11.
 QList<QRect> plateGeometries();
+
+// What is wrong with the pictures, or an empty text: every plate of the game lies in exactly
+// one slot of the board and is shown where that slot puts it; the other plates are hidden.
+QString pictureMismatch();
+// The same as a check: a mismatch fails the test with its text.
+[[nodiscard]] bool picturesFollowBoard();
 
 // What a message box showed, read from the real box before it was closed with OK.
 struct Report {
@@ -76,10 +118,14 @@ public:
     void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Replaces the field's text, as pasting does, and presses Start/Restart.
     Report restartWith(const QString& fieldText);
-    // A new game with plates plates, checked to have started.
-    void startGame(int plates);
+    // A new game with plates plates; fails the test when it does not start.
+    [[nodiscard]] bool startGame(int plates);
     // Presses Auto Solve as the player does, through the window.
     void pressAutoSolve();
+    // One tick of the replay timer, delivered as the timer delivers it.
+    void tick();
+    // Ticks while the replay timer runs, at most limit times; returns the ticks made.
+    int tickToTheEnd(int limit = MaxSteps + 1);
 
 private:
     void start();

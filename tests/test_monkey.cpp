@@ -23,16 +23,6 @@ int envNumber(const char* name, int fallback)
     return ok ? value : fallback;
 }
 
-// Where the board model puts plate k, or an empty rectangle when it is on no pole.
-QRect expectedPlace(int plate)
-{
-    for (int p = 1; p <= 3; ++p)
-        for (int s = 0; s < PlateCount; ++s)
-            if (Poles[p][s] == plate)
-                return support::plateRect(plate, p, PlateCount - 1 - s);
-    return {};
-}
-
 // The first rule that does not hold, or an empty text.
 QString brokenRule()
 {
@@ -55,20 +45,9 @@ QString brokenRule()
         return QStringLiteral("replay at step %1 of %2").arg(ReplayPos).arg(StepCount);
     if (Form1->btnAutoSolve->isEnabled() && (!IsStartingPosition() || Solving))
         return QStringLiteral("Auto Solve enabled away from the starting position");
-    if (!Solving && !timer->isEnabled()) {
-        for (int k = 1; k <= MaxPlates; ++k) {
-            int found = 0;
-            for (int p = 1; p <= 3; ++p)
-                for (int s = 0; s < PlateCount; ++s)
-                    found += Poles[p][s] == k;
-            if (k <= PlateCount && found != 1)
-                return QStringLiteral("plate %1 lies in %2 slots").arg(k).arg(found);
-            if (PlateImages[k]->isVisible() != (k <= PlateCount))
-                return QStringLiteral("plate %1 shown wrongly").arg(k);
-            if (k <= PlateCount && PlateImages[k]->geometry() != expectedPlace(k))
-                return QStringLiteral("plate %1's picture is not where the board puts it").arg(k);
-        }
-    }
+    // Outside solving mode every move is shown: the pictures follow the board.
+    if (!Solving && !timer->isEnabled())
+        return support::pictureMismatch();
     return {};
 }
 
@@ -104,7 +83,7 @@ private slots:
             } else if (kind < 80) {
                 last = QStringLiteral("tick");
                 if (f->tmrReplaySteps->isEnabled())
-                    f->tmrReplayStepsTimer(f->tmrReplaySteps);
+                    game.tick();
             } else if (kind < 85) {
                 last = QStringLiteral("Auto Solve");
                 QTest::mouseClick(f->btnAutoSolve, Qt::LeftButton);

@@ -19,52 +19,6 @@ namespace {
 
 constexpr std::array<int, 3> PoleLeft = {0, 288, 576};
 
-// Where a plate of this game stands when it lies in slot of pole, worked out from the layout's
-// numbers rather than from the pole images.
-QRect placeOf(int plate, int pole, int slot)
-{
-    return support::plateRect(plate, pole, PlateCount - 1 - slot);
-}
-
-// Every plate of the game lies in exactly one slot and its picture stands where that slot
-// puts it; the plates beyond the game are hidden.
-void checkPicturesFollowBoard()
-{
-    for (int k = 1; k <= MaxPlates; ++k) {
-        if (k > PlateCount) {
-            QVERIFY2(!PlateImages[k]->isVisible(), qPrintable(QString::number(k)));
-            continue;
-        }
-        int found = 0;
-        for (int p = 1; p <= 3; ++p) {
-            for (int s = 0; s < PlateCount; ++s) {
-                if (Poles[p][s] != k)
-                    continue;
-                ++found;
-                QVERIFY(PlateImages[k]->isVisible());
-                QCOMPARE(PlateImages[k]->geometry(), placeOf(k, p, s));
-            }
-        }
-        QCOMPARE(found, 1);
-    }
-}
-
-// A board written as the plates of each pole from top to bottom, poles apart by "|":
-// "23||1" has plates 2 and 3 on pole 1 and plate 1 on pole 3.
-void checkBoard(const QString& board)
-{
-    const QStringList poles = board.split(QLatin1Char('|'));
-    QCOMPARE(poles.size(), 3);
-    for (int p = 1; p <= 3; ++p) {
-        const QString& plates = poles[p - 1];
-        const int firstFilled = PlateCount - int(plates.size());
-        for (int s = 0; s < PlateCount; ++s) {
-            const int expected = s < firstFilled ? 0 : plates[s - firstFilled].digitValue();
-            QCOMPARE(Poles[p][s], expected);
-        }
-    }
-}
-
 QString moveText(int n)
 {
     return QStringLiteral("Move #%1").arg(n);
@@ -143,7 +97,7 @@ void checkUnchanged(const Snapshot& before)
 struct Turn {
     bool onPlate = false; // else on a pole
     int number = 0;       // the plate or pole clicked
-    QString board;        // as checkBoard reads it
+    QString board;        // as support::boardText writes it
     int moves = 0;
     int selected = 0;
 };
@@ -152,8 +106,8 @@ using Turns = QList<Turn>;
 // What the window shows after a turn; the labels stay empty until their first write.
 void checkTurn(const Turn& turn, bool plateClicked, bool poleClicked)
 {
-    checkBoard(turn.board);
-    checkPicturesFollowBoard();
+    QCOMPARE(support::boardText(), turn.board);
+    QVERIFY(support::picturesFollowBoard());
     QCOMPARE(MoveCount, turn.moves);
     QCOMPARE(Form1->Label4->text(), turn.moves == 0 ? QString() : moveText(turn.moves));
     QCOMPARE(SelectedPlate, turn.selected);
@@ -201,20 +155,16 @@ private slots:
     void onlyPlateOfOnePlateGameIsFreeDespiteStaleSlots()
     {
         Game game;
-        game.restartWith(QStringLiteral("1"));
+        QVERIFY(game.startGame(1));
         // Below the game's one slot, as an earlier game may leave them: plate 1 under plate 2.
-        Poles[1][1] = 2;
-        Poles[1][2] = 1;
-        Poles[2][1] = 3;
-        Poles[2][2] = 1;
+        support::setBoard(QStringLiteral("121|31|"), 3);
         game.clickPlate(1);
         QCOMPARE(SelectedPlate, 1);
         QCOMPARE(Form1->Label3->text(), selectedText(1));
         game.clickPole(2);
-        QCOMPARE(Poles[2][0], 1);
-        QCOMPARE(Poles[1][0], 0);
+        QCOMPARE(support::boardText(3), QStringLiteral("21|131|"));
         QCOMPARE(Form1->Label4->text(), moveText(1));
-        QCOMPARE(PlateImages[1]->geometry(), placeOf(1, 2, 0));
+        QCOMPARE(PlateImages[1]->geometry(), support::slotRect(1, 2, 0));
     }
 
     void poleClickWithNothingSelectedOnlyDisablesAutoSolve()
@@ -253,15 +203,13 @@ private slots:
         game.clickPole(3);
         QCOMPARE(Form1->Label4->text(), moveText(1));
         QCOMPARE(MoveCount, 1);
-        QCOMPARE(Poles[3][2], 1);
-        QCOMPARE(Poles[1][0], 0);
+        QCOMPARE(support::boardText(), QStringLiteral("23||1"));
         QCOMPARE(PlateImages[1]->geometry(), QRect(697, 327, 23, 30));
         QCOMPARE(LastTarget, 3);
 
         game.clickPole(2);
         QCOMPARE(Form1->Label4->text(), moveText(2));
-        QCOMPARE(Poles[2][2], 1);
-        QCOMPARE(Poles[3][2], 0);
+        QCOMPARE(support::boardText(), QStringLiteral("23|1|"));
         QCOMPARE(PlateImages[1]->geometry(), QRect(409, 327, 23, 30));
         QCOMPARE(LastTarget, 2);
         QCOMPARE(SelectedPlate, 1);
@@ -296,7 +244,7 @@ private slots:
         QFETCH(int, refusedPole);
 
         Game game;
-        game.restartWith(count);
+        QVERIFY(!game.restartWith(count).shown);
         for (qsizetype i = 0; i < before.size(); ++i) {
             if (i % 2 == 0)
                 game.clickPlate(before[i]);
@@ -362,10 +310,9 @@ private slots:
 
         Game game;
         if (earlierCount > 0)
-            game.restartWith(QString::number(earlierCount));
-        game.restartWith(QString::number(count));
-        QCOMPARE(PlateCount, count);
-        checkPicturesFollowBoard();
+            QVERIFY(game.startGame(earlierCount));
+        QVERIFY(game.startGame(count));
+        QVERIFY(support::picturesFollowBoard());
 
         bool plateClicked = false;
         bool poleClicked = false;
@@ -395,18 +342,18 @@ private slots:
         game.clickPlate(3);
         QCOMPARE(SelectedPlate, 1);
         QCOMPARE(MoveCount, 1);
-        checkBoard(QStringLiteral("23|1|"));
+        QCOMPARE(support::boardText(), QStringLiteral("23|1|"));
 
         // Nor does a click on the selected plate itself.
         game.clickPlate(1);
         QCOMPARE(MoveCount, 1);
-        checkBoard(QStringLiteral("23|1|"));
+        QCOMPARE(support::boardText(), QStringLiteral("23|1|"));
 
         game.clickPlate(2);
         QCOMPARE(SelectedPlate, 2);
         QCOMPARE(MoveCount, 1);
-        checkBoard(QStringLiteral("23|1|"));
-        checkPicturesFollowBoard();
+        QCOMPARE(support::boardText(), QStringLiteral("23|1|"));
+        QVERIFY(support::picturesFollowBoard());
     }
 
     void seeThroughPartOfPoleImageTakesTheClick()
@@ -415,12 +362,12 @@ private slots:
         game.clickPlate(1);
         // White in the pole picture, far from the black pole and above the plates.
         game.click(QPoint(PoleLeft[2] + 10, 200));
-        checkBoard(QStringLiteral("23||1"));
+        QCOMPARE(support::boardText(), QStringLiteral("23||1"));
         QCOMPARE(MoveCount, 1);
         game.click(QPoint(PoleLeft[1] + 255, 20));
-        checkBoard(QStringLiteral("23|1|"));
+        QCOMPARE(support::boardText(), QStringLiteral("23|1|"));
         QCOMPARE(MoveCount, 2);
-        checkPicturesFollowBoard();
+        QVERIFY(support::picturesFollowBoard());
     }
 
     void clickBetweenPolesIsNoPoleClick()
@@ -436,8 +383,8 @@ private slots:
     void hiddenPlateTakesNoClick()
     {
         Game game;
-        game.restartWith(QStringLiteral("11"));
-        game.restartWith(QStringLiteral("3"));
+        QVERIFY(game.startGame(11));
+        QVERIFY(game.startGame(3));
         game.clickPlate(1);
         game.clickPole(3);
 
@@ -449,36 +396,9 @@ private slots:
         game.click(where);
         QCOMPARE(SelectedPlate, 1);
         QCOMPARE(Form1->Label3->text(), selectedText(1));
-        checkBoard(QStringLiteral("123||"));
+        QCOMPARE(support::boardText(), QStringLiteral("123||"));
         QCOMPARE(Form1->Label4->text(), moveText(2));
-        checkPicturesFollowBoard();
-    }
-
-    void newGameKeepsLabelsButNotTheSelection()
-    {
-        Game game;
-        game.clickPlate(1);
-        game.clickPole(3);
-        game.clickPlate(2);
-        game.clickPole(2);
-        QCOMPARE(Form1->Label3->text(), selectedText(2));
-        QCOMPARE(Form1->Label4->text(), moveText(2));
-
-        game.restartWith(QStringLiteral("3"));
-        QCOMPARE(Form1->Label3->text(), selectedText(2));
-        QCOMPARE(Form1->Label4->text(), moveText(2));
-        QCOMPARE(SelectedPlate, 0);
-        QCOMPARE(MoveCount, 0);
-
-        game.clickPole(2);
-        checkBoard(QStringLiteral("123||"));
-        QCOMPARE(Form1->Label4->text(), moveText(2));
-        checkPicturesFollowBoard();
-
-        game.clickPlate(1);
-        game.clickPole(2);
-        QCOMPARE(Form1->Label4->text(), moveText(1));
-        checkBoard(QStringLiteral("23|1|"));
+        QVERIFY(support::picturesFollowBoard());
     }
 
     void solvedByHandShowsNothingAndGoesOnCounting()
@@ -492,7 +412,7 @@ private slots:
             }
         });
         QVERIFY(!report.shown);
-        checkBoard(QStringLiteral("||123"));
+        QCOMPARE(support::boardText(), QStringLiteral("||123"));
         QCOMPARE(Form1->Label4->text(), moveText(7));
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(w == Form1 || !w->isVisible());
@@ -500,8 +420,8 @@ private slots:
         game.clickPlate(1);
         game.clickPole(1);
         QCOMPARE(Form1->Label4->text(), moveText(8));
-        checkBoard(QStringLiteral("1||23"));
-        checkPicturesFollowBoard();
+        QCOMPARE(support::boardText(), QStringLiteral("1||23"));
+        QVERIFY(support::picturesFollowBoard());
     }
 
     void solvingModeRecordsMovesWithoutShowingThem_data()
@@ -530,7 +450,7 @@ private slots:
 
         game.clickPlate(1);
         game.clickPole(3);
-        checkBoard(QStringLiteral("23||1"));
+        QCOMPARE(support::boardText(), QStringLiteral("23||1"));
         QCOMPARE(StepCount, recorded + 1);
         QCOMPARE(Steps[recorded + 1].From, 1);
         QCOMPARE(Steps[recorded + 1].To, 3);
@@ -573,11 +493,11 @@ private slots:
         game.clickPlate(1);
         game.clickPole(3);
         // The picture of plate 1 still covers plate 2, but the board says it is free.
-        QCOMPARE(PlateImages[1]->geometry(), placeOf(1, 1, 0));
+        QCOMPARE(PlateImages[1]->geometry(), support::slotRect(1, 1, 0));
         game.clickPlate(2);
         QCOMPARE(SelectedPlate, 2);
         game.clickPole(2);
-        checkBoard(QStringLiteral("3|2|1"));
+        QCOMPARE(support::boardText(), QStringLiteral("3|2|1"));
         QCOMPARE(StepCount, 2);
         QCOMPARE(Steps[2].From, 1);
         QCOMPARE(Steps[2].To, 2);
@@ -593,13 +513,12 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("counted");
 
-        // Boards here may leave gaps, so they name every slot from the top, 0 for empty.
         QTest::newRow("plate under another is taken out")
-            << QStringLiteral("123|000|000") << 2 << 3 << QStringLiteral("103|000|002") << 1;
+            << QStringLiteral("123||") << 2 << 3 << QStringLiteral("1.3||2") << 1;
         QTest::newRow("plate found nowhere is placed uncounted")
-            << QStringLiteral("023|000|000") << 1 << 2 << QStringLiteral("023|001|000") << 0;
+            << QStringLiteral("23||") << 1 << 2 << QStringLiteral("23|1|") << 0;
         QTest::newRow("plate in two slots is counted twice")
-            << QStringLiteral("123|001|000") << 1 << 3 << QStringLiteral("023|000|001") << 2;
+            << QStringLiteral("123|1|") << 1 << 3 << QStringLiteral("23||1") << 2;
     }
 
     void inconsistentBoardMovesWhatItFinds()
@@ -611,20 +530,11 @@ private slots:
         QFETCH(int, counted);
 
         Game game;
-        const auto write = [](const QString& text) {
-            const QStringList poles = text.split(QLatin1Char('|'));
-            for (int p = 1; p <= 3; ++p)
-                for (int s = 0; s < PlateCount; ++s)
-                    Poles[p][s] = poles[p - 1][s].digitValue();
-        };
-        write(board);
+        support::setBoard(board);
         const QString label4 = Form1->Label4->text();
 
         QVERIFY(MovePlate(plate, target));
-        const QStringList expected = after.split(QLatin1Char('|'));
-        for (int p = 1; p <= 3; ++p)
-            for (int s = 0; s < PlateCount; ++s)
-                QCOMPARE(Poles[p][s], expected[p - 1][s].digitValue());
+        QCOMPARE(support::boardText(), after);
         QCOMPARE(MoveCount, counted);
         QCOMPARE(Form1->Label4->text(), counted == 0 ? label4 : moveText(counted));
         QCOMPARE(LastTarget, target);
@@ -632,7 +542,7 @@ private slots:
         int slot = PlateCount - 1;
         while (Poles[target][slot] != plate)
             --slot;
-        QCOMPARE(PlateImages[plate]->geometry(), placeOf(plate, target, slot));
+        QCOMPARE(PlateImages[plate]->geometry(), support::slotRect(plate, target, slot));
     }
 };
 

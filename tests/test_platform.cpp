@@ -171,6 +171,9 @@ private slots:
         QTest::newRow("hex is a bit pattern") << "$FFFFFFFF" << -1;
         QTest::newRow("hex high bit") << "$80000000" << INT32_MIN;
         QTest::newRow("hex leading zeros beyond 8 digits") << "$000000001" << 1;
+        QTest::newRow("dollar hex upper") << "$A" << 10;
+        QTest::newRow("0x hex with leading zero") << "0x0C" << 12;
+        QTest::newRow("leading zero before two digits") << "011" << 11;
         QTest::newRow("largest") << "2147483647" << INT32_MAX;
         QTest::newRow("smallest") << "-2147483648" << INT32_MIN;
     }
@@ -203,7 +206,11 @@ private slots:
         QTest::newRow("minus alone") << "-";
         QTest::newRow("plus alone") << "+";
         QTest::newRow("blank after sign") << "- 5";
-        QTest::newRow("non-ASCII digit") << QStringLiteral("\u0663");
+        QTest::newRow("arabic-indic digit") << QStringLiteral("\u0663");
+        QTest::newRow("fullwidth digit") << QStringLiteral("\uFF13");
+        QTest::newRow("devanagari digit") << QStringLiteral("\u096D");
+        QTest::newRow("10,000 digits") << QString(10000, u'7');
+        QTest::newRow("with a NUL") << QStringLiteral("3") + QChar(u'\0') + QStringLiteral("4");
         QTest::newRow("non-hex digit") << "$1g";
         QTest::newRow("leading tab") << "\t5";
         QTest::newRow("decimal point") << "3.0";
@@ -751,7 +758,7 @@ private slots:
 
     // ---- the timer
 
-    // Touching the timer more often than its interval must not put its next tick off.
+    // Touching the timer with its own settings must not put its next tick off.
     void repeatingTheSameSettingDoesNotRestart_data()
     {
         QTest::addColumn<bool>("viaInterval");
@@ -764,32 +771,34 @@ private slots:
         TTimer timer;
         timer.setInterval(400);
         timer.setEnabled(true);
-        QSignalSpy ticks(&timer, &TTimer::OnTimer);
-        QTimer poke;
-        poke.setInterval(20);
-        connect(&poke, &QTimer::timeout, this, [&] {
-            if (viaInterval)
-                timer.setInterval(400);
-            else
-                timer.setEnabled(true);
-        });
-        poke.start();
-        // A restart on every touch would allow no tick at all; six are due.
-        QVERIFY(ticksWithin(ticks, 2400) >= 2);
+        QTest::qWait(100);
+        const int before = timer.remainingTime();
+        QVERIFY2(before >= 0 && before <= 320, QByteArray::number(before));
+        if (viaInterval)
+            timer.setInterval(400);
+        else
+            timer.setEnabled(true);
+        const int after = timer.remainingTime();
+        QVERIFY2(after >= 0 && after <= before, QByteArray::number(after));
     }
 
+    // A different interval counts from the change: the next tick comes one new interval later.
     void changedIntervalTakesEffectAtOnce()
     {
         TTimer timer;
         timer.setInterval(60000);
         timer.setEnabled(true);
         QSignalSpy ticks(&timer, &TTimer::OnTimer);
-        timer.setInterval(20);
-        QCOMPARE(timer.interval(), 20);
-        QVERIFY(ticksWithin(ticks, 1500) >= 3);
+        QTest::qWait(30);
+        timer.setInterval(200);
+        QCOMPARE(timer.interval(), 200);
+        QVERIFY2(timer.remainingTime() > 150 && timer.remainingTime() <= 200,
+                 QByteArray::number(timer.remainingTime()));
+        QVERIFY(ticks.wait(5000));
 
         timer.setInterval(60000);
-        QCOMPARE(ticksWithin(ticks, 300), 0);
+        QVERIFY(timer.remainingTime() > 59000);
+        QCOMPARE(ticks.count(), 1);
     }
 
     void disabledTimerDoesNotTickAndResumesWhenEnabled()
@@ -803,9 +812,11 @@ private slots:
 
         timer.setEnabled(false);
         QVERIFY(!timer.isEnabled());
-        QCOMPARE(ticksWithin(ticks, 300), 0);
+        QCOMPARE(timer.remainingTime(), -1);
+        QCOMPARE(ticksWithin(ticks, 60), 0);
 
         timer.setEnabled(true);
+        QVERIFY(timer.remainingTime() >= 0 && timer.remainingTime() <= 20);
         QVERIFY(ticks.wait(5000));
         // The free integer is the owner's alone.
         QCOMPARE(timer.Tag, -7);
@@ -817,10 +828,11 @@ private slots:
         timer.setInterval(0);
         QSignalSpy ticks(&timer, &TTimer::OnTimer);
         QVERIFY(timer.isEnabled());
-        QCOMPARE(ticksWithin(ticks, 300), 0);
+        QCOMPARE(timer.remainingTime(), -1);
         timer.setEnabled(false);
         timer.setEnabled(true);
-        QCOMPARE(ticksWithin(ticks, 300), 0);
+        QCOMPARE(timer.remainingTime(), -1);
+        QCOMPARE(ticksWithin(ticks, 60), 0);
 
         timer.setInterval(20);
         QVERIFY(ticks.wait(5000));

@@ -7,34 +7,15 @@
 
 #include <QList>
 
-#include <array>
 #include <bit>
 
+using support::boardText;
 using support::Game;
 using support::plateGeometries;
+using support::Rules;
+using support::slotRect;
 
 namespace {
-
-// A board of the test's own, following the recorded steps.
-class Board {
-public:
-    explicit Board(int plates) : plates_(plates)
-    {
-        for (int k = plates; k >= 1; --k)
-            poles_[1].append(k);
-    }
-    void move(const Step& step) { poles_[step.To].append(poles_[step.From].takeLast()); }
-    // Slot s of pole as the game numbers it: slot 0 highest, the bottom plate in the last slot.
-    int slot(int pole, int s) const
-    {
-        const int fromBottom = plates_ - 1 - s;
-        return fromBottom < poles_[pole].size() ? poles_[pole][fromBottom] : 0;
-    }
-
-private:
-    int plates_;
-    std::array<QList<int>, 4> poles_; // 1 to 3; the last entry is the top plate
-};
 
 QList<int> movedPlates(const QList<QRect>& before)
 {
@@ -45,53 +26,18 @@ QList<int> movedPlates(const QList<QRect>& before)
     return moved;
 }
 
-// Empty when every plate of the game is shown where the board model holds it.
-QByteArray picturesAgainstModel()
+// The rules with the recorded steps 1 to last carried out.
+Rules replayed(int plates, int last)
 {
-    for (int p = 1; p <= 3; ++p)
-        for (int s = 0; s < PlateCount; ++s)
-            if (const int k = Poles[p][s];
-                k > 0 && PlateImages[k]->geometry() != support::plateRect(k, p, PlateCount - 1 - s))
-                return "plate " + QByteArray::number(k) + " is not shown at pole " +
-                       QByteArray::number(p) + ", slot " + QByteArray::number(s);
-    return {};
+    Rules rules(plates);
+    for (int k = 1; k <= last; ++k)
+        rules.move(Steps[k].From, Steps[k].To);
+    return rules;
 }
 
-QByteArray modelAgainst(const Board& board)
+QString solvedBoard(int plates)
 {
-    for (int p = 1; p <= 3; ++p)
-        for (int s = 0; s < PlateCount; ++s)
-            if (Poles[p][s] != board.slot(p, s))
-                return "pole " + QByteArray::number(p) + ", slot " + QByteArray::number(s) +
-                       " holds " + QByteArray::number(Poles[p][s]) + " instead of " +
-                       QByteArray::number(board.slot(p, s));
-    return {};
-}
-
-// The pole whose slots hold plate in the board model, 0 for none.
-int poleOf(int plate)
-{
-    for (int p = 1; p <= 3; ++p)
-        for (int s = 0; s < PlateCount; ++s)
-            if (Poles[p][s] == plate)
-                return p;
-    return 0;
-}
-
-void tick()
-{
-    Form1->tmrReplayStepsTimer(Form1->tmrReplaySteps);
-}
-
-// Ticks until the timer stops, at most limit times; returns the ticks made.
-int tickToTheEnd(int limit = MaxSteps + 1)
-{
-    int ticks = 0;
-    while (Form1->tmrReplaySteps->isEnabled() && ticks < limit) {
-        tick();
-        ++ticks;
-    }
-    return ticks;
+    return QStringLiteral("||") + QStringLiteral("123456789AB").left(plates);
 }
 
 } // namespace
@@ -102,32 +48,32 @@ private slots:
     void firstTickResetsTheModelWithoutMovingPictures_data()
     {
         QTest::addColumn<int>("plates");
+        QTest::addColumn<QString>("afterFirst");
         QTest::addColumn<int>("target");
-        QTest::newRow("1 plate") << 1 << 3;
-        QTest::newRow("3 plates") << 3 << 3;
-        QTest::newRow("4 plates") << 4 << 2;
+        QTest::newRow("1 plate") << 1 << "||1" << 3;
+        QTest::newRow("3 plates") << 3 << "23||1" << 3;
+        QTest::newRow("4 plates") << 4 << "234|1|" << 2;
     }
     void firstTickResetsTheModelWithoutMovingPictures()
     {
         QFETCH(int, plates);
+        QFETCH(QString, afterFirst);
         QFETCH(int, target);
         Game game;
         TForm1* f = game.form();
-        game.startGame(plates);
+        QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
+        QCOMPARE(boardText(), solvedBoard(plates));
         const QList<QRect> before = plateGeometries();
 
-        tick();
+        game.tick();
 
         QCOMPARE(f->tmrReplaySteps->Tag, 1);
         QCOMPARE(ReplayPos, 1);
-        for (int s = 0; s < plates; ++s) {
-            QCOMPARE(Poles[1][s], s == 0 ? 0 : s + 1);
-            QCOMPARE(Poles[target][s], s == plates - 1 ? 1 : 0);
-            QCOMPARE(Poles[6 - 1 - target][s], 0);
-        }
+        QCOMPARE(boardText(), afterFirst);
         QCOMPARE(movedPlates(before), QList{1});
-        QCOMPARE(PlateImages[1]->geometry(), support::plateRect(1, target, 0));
+        QCOMPARE(PlateImages[1]->geometry(), slotRect(1, target, plates - 1));
+        QVERIFY(support::picturesFollowBoard());
         QCOMPARE(f->tmrReplaySteps->isEnabled(), plates > 1);
     }
 
@@ -145,22 +91,25 @@ private slots:
         QFETCH(QList<int>, firstShown);
         Game game;
         TForm1* f = game.form();
-        game.startGame(plates);
+        QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
         const int last = (1 << plates) - 1;
         QCOMPARE(StepCount, last);
 
+        Rules rules(plates);
         QList<int> shown;
         for (int k = 1; k <= last; ++k) {
-            QVERIFY2(f->tmrReplaySteps->isEnabled(), "stopped before step " + QByteArray::number(k));
+            QVERIFY2(f->tmrReplaySteps->isEnabled(),
+                     "stopped before step " + QByteArray::number(k));
             const QList<QRect> before = plateGeometries();
-            tick();
+            game.tick();
             const QList<int> moved = movedPlates(before);
             QCOMPARE(moved.size(), 1);
             // The shortest solution moves plate 1 + (trailing zero bits of k) at move k.
             QCOMPARE(moved[0], 1 + std::countr_zero(static_cast<unsigned>(k)));
-            const QByteArray mismatch = picturesAgainstModel();
-            QVERIFY2(mismatch.isEmpty(), mismatch);
+            QCOMPARE(rules.move(Steps[k].From, Steps[k].To), moved[0]);
+            QCOMPARE(boardText(), rules.text());
+            QVERIFY(support::picturesFollowBoard());
             QCOMPARE(f->tmrReplaySteps->Tag, 1);
             QCOMPARE(ReplayPos, k);
             shown << moved[0];
@@ -168,70 +117,131 @@ private slots:
         QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(shown.first(firstShown.size()), firstShown);
         QCOMPARE(ReplayPos, last);
-        for (int k = 1; k <= plates; ++k)
-            QCOMPARE(PlateImages[k]->geometry(), support::plateRect(k, 3, plates - k));
-        for (int s = 0; s < plates; ++s)
-            QCOMPARE(Poles[3][s], s + 1);
+        QCOMPARE(boardText(), solvedBoard(plates));
     }
 
-    void sliderNeverMovedKeepsTheLayoutInterval()
+    // Steps may hold more than the solution: the player's moves in solving mode are recorded
+    // after it. The replay still ends with the solution's last step.
+    void replayStopsAtTheSolutionsLastStep_data()
     {
+        QTest::addColumn<int>("ticksBefore");
+        QTest::addColumn<int>("plate");
+        QTest::addColumn<int>("target");
+        QTest::newRow("hand move before the first tick") << 0 << 1 << 1;
+        QTest::newRow("hand move after three ticks") << 3 << 1 << 3;
+    }
+    void replayStopsAtTheSolutionsLastStep()
+    {
+        QFETCH(int, ticksBefore);
+        QFETCH(int, plate);
+        QFETCH(int, target);
         Game game;
         TForm1* f = game.form();
-        QCOMPARE(f->TrackBar1->value(), 6);
-        QCOMPARE(f->tmrReplaySteps->interval(), 300);
-        game.startGame(4);
+        QVERIFY(game.startGame(3));
         game.pressAutoSolve();
-        QCOMPARE(f->tmrReplaySteps->interval(), 300);
+        for (int k = 0; k < ticksBefore; ++k)
+            game.tick();
+        game.clickPlate(plate);
+        game.clickPole(target);
+        QCOMPARE(StepCount, 8);
+
+        QCOMPARE(game.tickToTheEnd(), 7 - ticksBefore);
+        QCOMPARE(ReplayPos, 7);
+        QVERIFY(!f->tmrReplaySteps->isEnabled());
+        if (ticksBefore == 0)
+            QCOMPARE(boardText(), solvedBoard(3));
     }
 
-    void sliderPositionSetsTheInterval_data()
-    {
-        QTest::addColumn<int>("position");
-        QTest::addColumn<int>("interval");
-        QTest::newRow("left end, slowest") << 0 << 1000;
-        QTest::newRow("right end, fastest") << 19 << 50;
-        QTest::newRow("back to the layout's position") << 6 << 700;
-    }
-    void sliderPositionSetsTheInterval()
-    {
-        QFETCH(int, position);
-        QFETCH(int, interval);
-        Game game;
-        TForm1* f = game.form();
-        f->TrackBar1->setValue((position + 1) % 20);
-        f->TrackBar1->setValue(position);
-        QCOMPARE(f->tmrReplaySteps->interval(), interval);
-        game.startGame(3);
-        QCOMPARE(f->tmrReplaySteps->interval(), interval);
-    }
-
-    void sliderKeysGiveEveryPositionItsInterval()
+    // A step whose pole holds no plate takes nothing and moves nothing, and still counts.
+    void stepFromAnEmptyPoleCountsWithoutMovingAnything()
     {
         Game game;
         TForm1* f = game.form();
-        QSlider* slider = f->TrackBar1;
-        slider->setFocus();
-        QList<int> visited;
-        const auto press = [&](Qt::Key key, int position) {
-            QTest::keyClick(slider, key);
-            QCOMPARE(slider->value(), position);
-            QCOMPARE(f->tmrReplaySteps->interval(), 1000 - 50 * position);
-            visited << position;
-        };
-        for (int position = 7; position <= 19; ++position)
-            press(Qt::Key_Right, position);
-        press(Qt::Key_Right, 19);
-        for (int position = 17; position >= 1; position -= 2)
-            press(Qt::Key_PageDown, position);
-        press(Qt::Key_PageDown, 0);
-        press(Qt::Key_Left, 0);
-        for (int position = 1; position <= 6; ++position)
-            press(Qt::Key_Right, position);
-        press(Qt::Key_Left, 5);
-        QCOMPARE(f->tmrReplaySteps->interval(), 750);
-        for (int position = 0; position <= 19; ++position)
-            QVERIFY2(visited.contains(position), QByteArray::number(position));
+        QVERIFY(game.startGame(3));
+        game.pressAutoSolve();
+        game.tick();
+        QCOMPARE(boardText(), QStringLiteral("23||1"));
+        // In solving mode the hand move changes the model alone: step 3 (3>2) finds pole 3 empty.
+        game.clickPlate(1);
+        game.clickPole(2);
+        QCOMPARE(boardText(), QStringLiteral("23|1|"));
+        game.tick();
+        QCOMPARE(boardText(), QStringLiteral("3|21|"));
+        QCOMPARE(Steps[3].From, 3);
+        const QList<QRect> before = plateGeometries();
+
+        game.tick();
+
+        QCOMPARE(ReplayPos, 3);
+        QCOMPARE(boardText(), QStringLiteral("3|21|"));
+        QCOMPARE(plateGeometries(), before);
+        QVERIFY(f->tmrReplaySteps->isEnabled());
+        QCOMPARE(game.tickToTheEnd(), 4);
+        QCOMPARE(ReplayPos, 7);
+    }
+
+    // The board can lose its shape in solving mode; a pole whose every slot is taken takes no
+    // further plate, whatever lies on top.
+    void moveOntoAPoleWithoutAnEmptySlotIsRefused()
+    {
+        Game game;
+        QVERIFY(game.startGame(2));
+        game.pressAutoSolve();
+        game.tick();
+        QCOMPARE(boardText(), QStringLiteral("2|1|"));
+        game.clickPlate(1);
+        game.clickPole(3);
+        QCOMPARE(boardText(), QStringLiteral("2||1"));
+        game.tick();
+        // Plate 2 went into the only empty slot of pole 3, on top of plate 1.
+        QCOMPARE(boardText(), QStringLiteral("||21"));
+        const QString stale = boardText(MaxPlates);
+        const int steps = StepCount, lastTarget = LastTarget;
+        const QList<QRect> before = plateGeometries();
+
+        game.clickPole(3);
+
+        QCOMPARE(SelectedPlate, 1);
+        QCOMPARE(boardText(MaxPlates), stale);
+        QCOMPARE(StepCount, steps);
+        QCOMPARE(LastTarget, lastTarget);
+        QCOMPARE(plateGeometries(), before);
+    }
+
+    // A finished replay leaves ReplayPos at its end; the next game's replay starts from its own
+    // first step all the same.
+    void secondReplayStartsFromItsFirstStep_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("3 plates, then 2") << 3 << 2;
+        QTest::newRow("2 plates, then 3") << 2 << 3;
+        QTest::newRow("3 plates, then 3") << 3 << 3;
+        QTest::newRow("11 plates, then 1") << 11 << 1;
+    }
+    void secondReplayStartsFromItsFirstStep()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        Game game;
+        QVERIFY(game.startGame(first));
+        game.pressAutoSolve();
+        QCOMPARE(game.tickToTheEnd(), (1 << first) - 1);
+
+        QVERIFY(game.startGame(second));
+        game.pressAutoSolve();
+        const int last = (1 << second) - 1;
+        QCOMPARE(StepCount, last);
+        Rules rules(second);
+        for (int k = 1; k <= last; ++k) {
+            game.tick();
+            QCOMPARE(ReplayPos, k);
+            QVERIFY(rules.move(Steps[k].From, Steps[k].To) != 0);
+            QCOMPARE(boardText(), rules.text());
+            QVERIFY(support::picturesFollowBoard());
+        }
+        QVERIFY(!game.form()->tmrReplaySteps->isEnabled());
+        QCOMPARE(boardText(), solvedBoard(second));
     }
 
     void newGameDuringReplayStopsIt_data()
@@ -251,39 +261,35 @@ private slots:
         QFETCH(int, newPlates);
         Game game;
         TForm1* f = game.form();
-        game.startGame(plates);
+        QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
         for (int k = 0; k < ticks; ++k)
-            tick();
+            game.tick();
         QVERIFY(f->tmrReplaySteps->isEnabled());
 
-        game.startGame(newPlates);
+        QVERIFY(game.startGame(newPlates));
 
         QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(f->tmrReplaySteps->Tag, 0);
         QVERIFY(!Solving);
         QVERIFY(f->btnAutoSolve->isEnabled());
-        for (int k = 1; k <= MaxPlates; ++k) {
-            QCOMPARE(PlateImages[k]->isVisible(), k <= newPlates);
-            if (k <= newPlates)
-                QCOMPARE(PlateImages[k]->geometry(), support::plateRect(k, 1, newPlates - k));
-        }
-        QCOMPARE(modelAgainst(Board(newPlates)), QByteArray());
+        QCOMPARE(boardText(), Rules(newPlates).text());
+        QVERIFY(support::picturesFollowBoard());
 
         // A tick that still arrives keeps the pictures on the model and within the recording.
         const QList<QRect> before = plateGeometries();
-        tick();
+        game.tick();
         QVERIFY(!f->tmrReplaySteps->isEnabled());
         QVERIFY(movedPlates(before).size() <= 1);
-        QCOMPARE(picturesAgainstModel(), QByteArray());
+        QVERIFY(support::picturesFollowBoard());
         QVERIFY(ReplayPos <= StepCount);
 
         // The new game's own solve replays from its start.
-        game.startGame(newPlates);
+        QVERIFY(game.startGame(newPlates));
         game.pressAutoSolve();
-        QCOMPARE(tickToTheEnd(), (1 << newPlates) - 1);
-        for (int k = 1; k <= newPlates; ++k)
-            QCOMPARE(PlateImages[k]->geometry(), support::plateRect(k, 3, newPlates - k));
+        QCOMPARE(game.tickToTheEnd(), (1 << newPlates) - 1);
+        QCOMPARE(boardText(), solvedBoard(newPlates));
+        QVERIFY(support::picturesFollowBoard());
     }
 
     void handMoveInSolvingModeIsRecordedNotShown_data()
@@ -302,13 +308,14 @@ private slots:
         QFETCH(int, target);
         Game game;
         TForm1* f = game.form();
-        game.startGame(3);
+        QVERIFY(game.startGame(3));
         game.pressAutoSolve();
         for (int k = 0; k < ticks; ++k)
-            tick();
+            game.tick();
         const int recorded = StepCount;
         const QString label4 = f->Label4->text();
         const QList<QRect> before = plateGeometries();
+        Rules rules = replayed(3, ticks == 0 ? recorded : ticks);
 
         game.clickPlate(1);
         QCOMPARE(SelectedPlate, 1);
@@ -318,7 +325,8 @@ private slots:
         QCOMPARE(Steps[StepCount].From, from);
         QCOMPARE(Steps[StepCount].To, target);
         QCOMPARE(LastTarget, target);
-        QCOMPARE(poleOf(1), target);
+        QCOMPARE(rules.move(from, target), 1);
+        QCOMPARE(boardText(), rules.text());
         QCOMPARE(plateGeometries(), before);
         QCOMPARE(MoveCount, 0);
         QCOMPARE(f->Label4->text(), label4);
@@ -328,7 +336,7 @@ private slots:
     void handMoveFindingStepsFullIsRefused()
     {
         Game game;
-        game.startGame(11);
+        QVERIFY(game.startGame(11));
         game.pressAutoSolve();
         QCOMPARE(StepCount, MaxSteps);
         const QList<QRect> before = plateGeometries();
@@ -339,10 +347,7 @@ private slots:
 
         QCOMPARE(StepCount, MaxSteps);
         QCOMPARE(LastTarget, 3);
-        for (int s = 0; s < 11; ++s) {
-            QCOMPARE(Poles[2][s], 0);
-            QCOMPARE(Poles[3][s], s + 1);
-        }
+        QCOMPARE(boardText(), solvedBoard(11));
         QCOMPARE(plateGeometries(), before);
     }
 
@@ -360,23 +365,21 @@ private slots:
         QFETCH(int, recorded);
         Game game;
         TForm1* f = game.form();
-        game.startGame(plates);
+        QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
         StepCount = recorded;
-        Board board(plates);
-        for (int k = 1; k <= recorded; ++k)
-            board.move(Steps[k]);
+        const QString expected = replayed(plates, recorded).text();
 
-        QCOMPARE(tickToTheEnd(), recorded);
+        QCOMPARE(game.tickToTheEnd(), recorded);
 
         QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(ReplayPos, recorded);
-        QCOMPARE(modelAgainst(board), QByteArray());
-        QCOMPARE(picturesAgainstModel(), QByteArray());
+        QCOMPARE(boardText(), expected);
+        QVERIFY(support::picturesFollowBoard());
         const QList<QRect> before = plateGeometries();
-        tick();
+        game.tick();
         QCOMPARE(ReplayPos, recorded);
-        QCOMPARE(modelAgainst(board), QByteArray());
+        QCOMPARE(boardText(), expected);
         QCOMPARE(plateGeometries(), before);
     }
 
@@ -384,19 +387,73 @@ private slots:
     {
         Game game;
         TForm1* f = game.form();
-        game.startGame(3);
+        QVERIFY(game.startGame(3));
         game.pressAutoSolve();
-        QCOMPARE(tickToTheEnd(), 7);
+        QCOMPARE(game.tickToTheEnd(), 7);
         const QList<QRect> before = plateGeometries();
 
         f->tmrReplaySteps->setEnabled(true);
-        tick();
+        game.tick();
 
         QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(ReplayPos, 7);
         QCOMPARE(plateGeometries(), before);
-        for (int s = 0; s < 3; ++s)
-            QCOMPARE(Poles[3][s], s + 1);
+        QCOMPARE(boardText(), solvedBoard(3));
+    }
+
+    // The slider, moved by keys or set as a drag sets it, gives the replay its time between
+    // ticks; never moved, the layout's 300 ms stay although the slider shows 6.
+    void sliderSetsTheTimeBetweenTicks_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("setTo"); // -1: not set
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("interval");
+        const QList<int> none;
+        QTest::newRow("never moved") << none << -1 << 6 << 300;
+        QTest::newRow("Right") << QList<int>{Qt::Key_Right} << -1 << 7 << 650;
+        QTest::newRow("Left") << QList<int>{Qt::Key_Left} << -1 << 5 << 750;
+        QTest::newRow("Left and back") << QList<int>{Qt::Key_Left, Qt::Key_Right} << -1 << 6 << 700;
+        QTest::newRow("Page Up") << QList<int>{Qt::Key_PageUp} << -1 << 8 << 600;
+        QTest::newRow("Page Down twice")
+            << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << -1 << 2 << 900;
+        QTest::newRow("End, then Right")
+            << QList<int>{Qt::Key_End, Qt::Key_Right} << -1 << 19 << 50;
+        QTest::newRow("Home, then Left and Page Down")
+            << QList<int>{Qt::Key_Home, Qt::Key_Left, Qt::Key_PageDown} << -1 << 0 << 1000;
+        const int intervals[] = {1000, 950, 900, 850, 800, 750, 700, 650, 600, 550,
+                                 500,  450, 400, 350, 300, 250, 200, 150, 100, 50};
+        for (int position = 0; position <= 19; ++position)
+            QTest::addRow("set to %d", position)
+                << none << position << position << intervals[position];
+    }
+    void sliderSetsTheTimeBetweenTicks()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, setTo);
+        QFETCH(int, position);
+        QFETCH(int, interval);
+        Game game;
+        TForm1* f = game.form();
+        QSlider* slider = f->TrackBar1;
+        slider->setFocus();
+        // Away first, so that setting the layout's own position is a change too.
+        if (setTo >= 0) {
+            slider->setValue((setTo + 1) % 20);
+            slider->setValue(setTo);
+        }
+        for (int key : keys)
+            QTest::keyClick(slider, Qt::Key(key));
+        QCOMPARE(slider->value(), position);
+        QCOMPARE(f->tmrReplaySteps->interval(), interval);
+        QCOMPARE(f->tmrReplaySteps->Tag, 0);
+
+        // A new game and Auto Solve leave the speed alone, and the replay runs at it.
+        QVERIFY(game.startGame(4));
+        game.pressAutoSolve();
+        QCOMPARE(f->tmrReplaySteps->interval(), interval);
+        QVERIFY(f->tmrReplaySteps->remainingTime() <= interval);
+        QVERIFY(f->tmrReplaySteps->remainingTime() >= 0);
     }
 
     void realTimerPlaysTheReplayToTheEnd()
@@ -405,19 +462,13 @@ private slots:
         TForm1* f = game.form();
         f->TrackBar1->setValue(19);
         QCOMPARE(f->tmrReplaySteps->interval(), 50);
-        game.startGame(3);
+        QVERIFY(game.startGame(3));
         game.pressAutoSolve();
 
-        const auto allOnPole3 = [] {
-            for (int k = 1; k <= 3; ++k)
-                if (PlateImages[k]->geometry() != support::plateRect(k, 3, 3 - k))
-                    return false;
-            return true;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(!f->tmrReplaySteps->isEnabled() && allOnPole3(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->tmrReplaySteps->isEnabled(), 10000);
         QCOMPARE(ReplayPos, 7);
-        for (int s = 0; s < 3; ++s)
-            QCOMPARE(Poles[3][s], s + 1);
+        QCOMPARE(boardText(), solvedBoard(3));
+        QVERIFY(support::picturesFollowBoard());
     }
 };
 

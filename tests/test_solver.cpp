@@ -14,6 +14,7 @@
 
 using support::Game;
 using support::plateGeometries;
+using support::Rules;
 
 static bool operator==(const Step& a, const Step& b)
 {
@@ -21,43 +22,6 @@ static bool operator==(const Step& a, const Step& b)
 }
 
 namespace {
-
-// The puzzle's rules on a board of its own, so the recording is judged by nothing of the game.
-class Rules {
-public:
-    explicit Rules(int plates)
-    {
-        for (int k = plates; k >= 1; --k)
-            poles_[1].append(k);
-    }
-
-    // The plate on top of pole, 0 when it is empty.
-    int top(int pole) const { return poles_[pole].isEmpty() ? 0 : poles_[pole].last(); }
-    const QList<int>& pole(int pole) const { return poles_[pole]; }
-    int poleOf(int plate) const
-    {
-        for (int p = 1; p <= 3; ++p)
-            if (poles_[p].contains(plate))
-                return p;
-        return 0;
-    }
-
-    // The plate moved, or 0 when the move breaks a rule (and nothing changes).
-    int move(int from, int to)
-    {
-        if (from < 1 || from > 3 || to < 1 || to > 3 || from == to)
-            return 0;
-        const int plate = top(from);
-        if (plate == 0 || (top(to) != 0 && top(to) < plate))
-            return 0;
-        poles_[from].removeLast();
-        poles_[to].append(plate);
-        return plate;
-    }
-
-private:
-    std::array<QList<int>, 4> poles_; // 1 to 3; the last entry is the top plate
-};
 
 QString recorded()
 {
@@ -101,7 +65,7 @@ private slots:
         QFETCH(QString, moves);
         QFETCH(QString, platesMoved);
         Game game;
-        game.startGame(plates);
+        QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
 
         QCOMPARE(recorded(), moves);
@@ -144,7 +108,7 @@ private slots:
         QFETCH(int, tryMoveOnwardFailures);
         QFETCH(int, movePlateCalls);
         Game game;
-        game.startGame(plates);
+        QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
 
         QCOMPARE(StepCount, (1 << plates) - 1);
@@ -173,15 +137,8 @@ private slots:
             QVERIFY2(step.From == expectedFrom && step.To == expectedTo,
                      "not the move of the shortest solution at " + where);
         }
-        QVERIFY(rules.pole(1).isEmpty());
-        QVERIFY(rules.pole(2).isEmpty());
-        QCOMPARE(rules.pole(3).size(), plates);
-
-        for (int s = 0; s < plates; ++s) {
-            QCOMPARE(Poles[1][s], 0);
-            QCOMPARE(Poles[2][s], 0);
-            QCOMPARE(Poles[3][s], s + 1);
-        }
+        QCOMPARE(rules.count(3), plates);
+        QCOMPARE(support::boardText(), rules.text());
         QCOMPARE(LastTarget, 3);
 
         const SolveStats& stats = LastSolveStats();
@@ -205,16 +162,16 @@ private slots:
         QFETCH(int, selected);
         Game game;
         TForm1* f = game.form();
-        game.startGame(plates);
+        QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
         const QList<Step> reference = recordedSteps();
 
         // A move by hand in an earlier game leaves texts in both labels.
-        game.startGame(3);
+        QVERIFY(game.startGame(3));
         game.clickPlate(1);
         game.clickPole(3);
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
-        game.startGame(plates);
+        QVERIFY(game.startGame(plates));
         if (selected)
             game.clickPlate(selected);
         QCOMPARE(SelectedPlate, selected);
@@ -232,8 +189,8 @@ private slots:
         QCOMPARE(f->Label3->text(), label3);
         QCOMPARE(SelectedPlate, selected);
         QCOMPARE(plateGeometries(), pictures);
-        for (int s = 0; s < plates; ++s)
-            QCOMPARE(Poles[3][s], s + 1);
+        QCOMPARE(support::boardText(),
+                 QStringLiteral("||") + QStringLiteral("123456789AB").left(plates));
         QVERIFY(Solving);
         QVERIFY(f->tmrReplaySteps->isEnabled());
         QCOMPARE(f->tmrReplaySteps->Tag, 0);
@@ -244,70 +201,54 @@ private slots:
     {
         Game game;
         TForm1* f = game.form();
-        game.startGame(3);
+        QVERIFY(game.startGame(3));
         game.pressAutoSolve();
         const QList<Step> solution = recordedSteps();
-        for (int tick = 0; tick < 7 && f->tmrReplaySteps->isEnabled(); ++tick)
-            f->tmrReplayStepsTimer(f->tmrReplaySteps);
-        QVERIFY(!f->tmrReplaySteps->isEnabled());
+        QCOMPARE(game.tickToTheEnd(), 7);
         QVERIFY(!f->btnAutoSolve->isEnabled());
 
         game.pressAutoSolve();
         QCOMPARE(recordedSteps(), solution);
         QVERIFY(!f->tmrReplaySteps->isEnabled());
 
-        game.startGame(3);
+        QVERIFY(game.startGame(3));
         QVERIFY(f->btnAutoSolve->isEnabled());
     }
 
     void autoSolveAwayFromTheStartRecordsNothing_data()
     {
         QTest::addColumn<int>("plates");
-        QTest::addColumn<QList<int>>("pole1");
-        QTest::addColumn<QList<int>>("pole2");
-        QTest::addColumn<QList<int>>("pole3");
-        QTest::newRow("plate 1 moved on")
-            << 3 << QList{0, 2, 3} << QList{0, 0, 1} << QList{0, 0, 0};
+        QTest::addColumn<QString>("board");
+        QTest::newRow("plate 1 moved on") << 3 << "23|1|";
         // The first try fails before any move, which would carry on from pole 6 - 1 - 0.
-        QTest::newRow("largest plate stuck on top")
-            << 3 << QList{0, 0, 3} << QList{0, 0, 1} << QList{0, 0, 2};
-        QTest::newRow("left pole empty") << 3 << QList{0, 0, 0} << QList{0, 1, 2} << QList{0, 0, 3};
-        QTest::newRow("already solved") << 3 << QList{0, 0, 0} << QList{0, 0, 0} << QList{1, 2, 3};
-        QTest::newRow("11 plates, plate 1 moved on")
-            << 11 << QList{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
-            << QList{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << QList{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+        QTest::newRow("largest plate stuck on top") << 3 << "3|1|2";
+        QTest::newRow("left pole empty") << 3 << "|12|3";
+        QTest::newRow("already solved") << 3 << "||123";
+        QTest::newRow("a gap under the top plate") << 3 << "1.3|2|";
+        QTest::newRow("11 plates, plate 1 moved on") << 11 << "23456789AB||1";
     }
     void autoSolveAwayFromTheStartRecordsNothing()
     {
         QFETCH(int, plates);
-        QFETCH(QList<int>, pole1);
-        QFETCH(QList<int>, pole2);
-        QFETCH(QList<int>, pole3);
+        QFETCH(QString, board);
         Game game;
         TForm1* f = game.form();
-        game.startGame(plates);
-        const std::array<const QList<int>*, 4> layout{nullptr, &pole1, &pole2, &pole3};
-        for (int p = 1; p <= 3; ++p)
-            for (int s = 0; s < plates; ++s)
-                Poles[p][s] = layout[p]->at(s);
+        QVERIFY(game.startGame(plates));
+        support::setBoard(board);
         const QList<QRect> pictures = plateGeometries();
 
         f->btnAutoSolveClick(f->btnAutoSolve);
 
         QCOMPARE(StepCount, 0);
-        for (int p = 1; p <= 3; ++p)
-            for (int s = 0; s < plates; ++s)
-                QCOMPARE(Poles[p][s], layout[p]->at(s));
+        QCOMPARE(support::boardText(), board);
         QVERIFY(Solving);
         QVERIFY(f->tmrReplaySteps->isEnabled());
         QVERIFY(!f->btnAutoSolve->isEnabled());
 
         // With nothing recorded the replay that follows shows nothing.
-        f->tmrReplayStepsTimer(f->tmrReplaySteps);
+        game.tick();
         QVERIFY(!f->tmrReplaySteps->isEnabled());
-        for (int p = 1; p <= 3; ++p)
-            for (int s = 0; s < plates; ++s)
-                QCOMPARE(Poles[p][s], layout[p]->at(s));
+        QCOMPARE(support::boardText(), board);
         QCOMPARE(plateGeometries(), pictures);
     }
 };

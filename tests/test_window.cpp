@@ -17,16 +17,16 @@
 #include <QSlider>
 #include <QUrl>
 
+#include <utility>
+
 using support::Game;
 
 namespace {
 
-constexpr int PoleLeft[4] = {0, 0, 288, 576};
-
-// Where plate k stands on pole 1 of a fresh game with plates plates.
+// Where plate k stands on pole 1 of a fresh game with plates plates: in slot k - 1.
 QRect startPlace(int k, int plates)
 {
-    return support::plateRect(k, 1, plates - k);
+    return support::slotRect(k, 1, k - 1, plates);
 }
 
 // Everything a new game may change, and what it must leave alone, as readable lines so that a
@@ -70,7 +70,7 @@ void replayUnderWay(Game& game)
     // The slowest speed, so that no real tick comes while a message box is open.
     f->TrackBar1->setValue(0);
     QTest::mouseClick(f->btnAutoSolve, Qt::LeftButton);
-    emit f->tmrReplaySteps->OnTimer(f->tmrReplaySteps);
+    game.tick();
     game.clickPlate(2);
     game.clickPole(2);
     QVERIFY(Solving);
@@ -126,20 +126,6 @@ private slots:
             QCOMPARE(PlateImages[k]->isVisible(), k <= 3);
         QCOMPARE(f->tmrReplaySteps->interval(), 300);
         QVERIFY(!f->tmrReplaySteps->isEnabled());
-    }
-
-    void sliderPositionFromLayoutRunsNoHandler()
-    {
-        Game game;
-        TForm1* f = game.form();
-        QCOMPARE(f->TrackBar1->value(), 6);
-        QCOMPARE(f->tmrReplaySteps->interval(), 300);
-        QCOMPARE(f->tmrReplaySteps->Tag, 0);
-        // The handler is bound all the same: moving the slider away and back sets the speed.
-        f->TrackBar1->setValue(7);
-        QCOMPARE(f->tmrReplaySteps->interval(), 650);
-        f->TrackBar1->setValue(6);
-        QCOMPARE(f->tmrReplaySteps->interval(), 700);
     }
 
     void layoutPlacesEachControl_data()
@@ -272,7 +258,6 @@ private slots:
         QCOMPARE(slider->value(), 19);
         QTest::keyClick(slider, Qt::Key_Right);
         QCOMPARE(slider->value(), 19);
-        QCOMPARE(game.form()->tmrReplaySteps->interval(), 1000 - 50 * 19);
     }
 
     void aboutTextHasEighteenReadOnlyLines()
@@ -453,38 +438,91 @@ private slots:
         }
     }
 
+    // A 5-plate game after an 11-plate one sets slots 0 to 4 and leaves slots 5 to 10 as the
+    // earlier game left them.
     void fewerPlatesLeaveHigherSlotsAlone()
     {
         Game game;
-        TForm1* f = game.form();
-        QCOMPARE(game.restartWith(QStringLiteral("11")).shown, false);
-        // Plates 1 and 2 go to the lowest slots of poles 3 and 2, which a 5-plate game never uses.
+        QVERIFY(game.startGame(11));
         game.clickPlate(1);
         game.clickPole(3);
         game.clickPlate(2);
         game.clickPole(2);
-        QCOMPARE(Poles[3][10], 1);
-        QCOMPARE(Poles[2][10], 2);
-        BoundedArray<PoleSlots, 1, 3> earlier = Poles;
-
-        QCOMPARE(game.restartWith(QStringLiteral("5")).shown, false);
-        for (int p = 1; p <= 3; ++p) {
-            for (int s = 0; s < 5; ++s)
-                QCOMPARE(Poles[p][s], p == 1 ? s + 1 : 0);
-            for (int s = 5; s < MaxPlates; ++s)
-                QCOMPARE(Poles[p][s], earlier[p][s]);
-        }
+        QCOMPARE(support::boardText(), QStringLiteral("3456789AB|2|1"));
+        QVERIFY(game.startGame(5));
+        QCOMPARE(support::boardText(MaxPlates), QStringLiteral("123456789AB|2|1"));
         for (int k = 1; k <= MaxPlates; ++k)
             QCOMPARE(PlateImages[k]->isVisible(), k <= 5);
-
-        // What lies beyond slot 4 plays no part: plate 1 lands on the base of pole 3.
-        game.clickPlate(1);
-        game.clickPole(3);
-        QCOMPARE(Poles[3][4], 1);
-        QCOMPARE(PlateImages[1]->geometry(), QRect(697, 327, 23, 30));
-        QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
     }
 
+    // No hand move, solve or replay tick may read the slots beyond the game: a 5-plate game
+    // plays exactly as it does with those slots empty, and leaves them as they were.
+    void slotsBeyondTheGameAreNeverRead()
+    {
+        using support::boardText;
+        const auto withStale = [](const QString& board, const QString& stale) {
+            QStringList poles = board.split(u'|');
+            for (QString& pole : poles)
+                pole += stale;
+            return poles.join(u'|');
+        };
+        // What the player sees and the game holds after each action, in one line per action.
+        const auto play = [&](const QString& stale) {
+            QStringList trace;
+            Game game;
+            TForm1* f = game.form();
+            const auto note = [&](const char* action) {
+                QStringList places;
+                for (const QRect& r : support::plateGeometries())
+                    places << QStringLiteral("%1,%2").arg(r.x()).arg(r.y());
+                trace << QStringLiteral("%1: %2; %3; %4; %5; %6 steps")
+                             .arg(QLatin1String(action), boardText(), places.join(u' '),
+                                  f->Label3->text(), f->Label4->text())
+                             .arg(StepCount);
+            };
+            if (!game.startGame(11) || !game.startGame(5))
+                return trace;
+            support::setBoard(withStale(QStringLiteral("12345||"), stale), MaxPlates);
+            for (const auto& [plate, pole] : {std::pair{1, 3}, {2, 2}, {1, 2}, {3, 3}, {4, 1}}) {
+                game.clickPlate(plate);
+                game.clickPole(pole);
+                note("hand move");
+            }
+            if (!game.startGame(5))
+                return trace;
+            note("new game");
+            game.pressAutoSolve();
+            note("Auto Solve");
+            game.tick();
+            // Solving mode: the model alone changes, and step 3 will find its pole empty.
+            game.clickPlate(1);
+            game.clickPole(2);
+            note("hand move while solving");
+            while (f->tmrReplaySteps->isEnabled()) {
+                game.tick();
+                note("tick");
+            }
+            QString beyond = QStringLiteral("beyond the game:");
+            for (int p = 1; p <= 3; ++p) {
+                beyond += u' ';
+                for (int s = 5; s < MaxPlates; ++s)
+                    beyond += QString::number(Poles[p][s]);
+            }
+            return trace << beyond;
+        };
+
+        QStringList expected = play(QString(6, u'.'));
+        QVERIFY(expected.size() > 30);
+        QCOMPARE(expected.first().left(27), QStringLiteral("hand move: 2345||1; 697,327"));
+        QCOMPARE(expected.last(), QStringLiteral("beyond the game: 000000 000000 000000"));
+        // Each plate of the game lies covered below slot 4 of every pole, where a scan from the
+        // bottom meets it first; a scan down from the top meets plate 5 on an empty pole.
+        expected.last() = QStringLiteral("beyond the game: 512345 512345 512345");
+        QCOMPARE(play(QStringLiteral("512345")), expected);
+    }
+
+    // The status labels keep their texts across a new game, while the selection and the move
+    // count start over.
     void newGameAfterHandMovesKeepsLabelsAndCountsFromOne()
     {
         Game game;
@@ -496,21 +534,25 @@ private slots:
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #2"));
         QCOMPARE(f->Label3->text(), QStringLiteral("Plate #2 Selected"));
 
-        QCOMPARE(game.restartWith(QStringLiteral("3")).shown, false);
+        QVERIFY(game.startGame(3));
+        QCOMPARE(support::boardText(), QStringLiteral("123||"));
         for (int k = 1; k <= 3; ++k)
             QCOMPARE(PlateImages[k]->geometry(), startPlace(k, 3));
+        QCOMPARE(SelectedPlate, 0);
+        QCOMPARE(MoveCount, 0);
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #2"));
         QCOMPARE(f->Label3->text(), QStringLiteral("Plate #2 Selected"));
 
         // No plate is selected any more, whatever the label says.
         game.clickPole(2);
-        QCOMPARE(Poles[2][2], 0);
-        QCOMPARE(PlateImages[2]->geometry(), startPlace(2, 3));
+        QCOMPARE(support::boardText(), QStringLiteral("123||"));
+        QVERIFY(support::picturesFollowBoard());
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #2"));
 
         game.clickPlate(1);
         game.clickPole(2);
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
+        QCOMPARE(support::boardText(), QStringLiteral("23|1|"));
     }
 
     void keyFilterTakesOnlyDigitsUpToTwo_data()
@@ -912,7 +954,7 @@ private slots:
         QVERIFY(image->stretch());
         QVERIFY(!image->transparent());
 
-        QCOMPARE(game.restartWith(QStringLiteral("11")).shown, false);
+        QVERIFY(game.startGame(11));
         QCOMPARE(image->geometry(), QRect(offset, topOfEleven, width, 30));
         QVERIFY(image->isVisible());
     }
@@ -943,7 +985,6 @@ private slots:
         const BoundedArray<PoleSlots, 1, 3> board = Poles;
         PlacePlateImage(image, pole, level);
         QCOMPARE(image->pos(), place);
-        QCOMPARE(image->x() - PoleLeft[pole], (265 - size.width()) / 2);
         // Only the place changes.
         QCOMPARE(image->size(), size);
         QCOMPARE(image->isVisible(), shown);
