@@ -223,6 +223,11 @@ bool picturesFollowBoard()
                           __FILE__, __LINE__);
 }
 
+QString jpegError(int code)
+{
+    return QStringLiteral("JPEG error #%1").arg(code);
+}
+
 Report closeReport(const std::function<void()>& action)
 {
     Report report;

@@ -40,8 +40,8 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, 
 
 // Slots 0 to slotCount - 1 of every pole, the empty ones at the top of each pole left out.
 QString boardText(int slotCount = PlateCount);
-// Writes slots 0 to slotCount - 1 of every pole and no other; a pole written shorter has empty slots
-// at its top.
+// Writes slots 0 to slotCount - 1 of every pole and no other; a pole written shorter has empty
+// slots at its top.
 void setBoard(const QString& text, int slotCount = PlateCount);
 
 // ---- The rules of the puzzle, on a board of their own, so that the game is judged by nothing
@@ -80,6 +80,10 @@ QList<QRect> plateGeometries();
 QString pictureMismatch();
 // The same as a check: a mismatch fails the test with its text.
 [[nodiscard]] bool picturesFollowBoard();
+
+// The JPEG reader's error for libjpeg's message code (JERR_NO_SOI ...), without the full stop
+// that the error report adds.
+QString jpegError(int code);
 
 // What a message box showed, read from the real box before it was closed with OK.
 struct Report {

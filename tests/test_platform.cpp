@@ -24,8 +24,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include <jerror.h>
+
 using support::closeReport;
 using support::Game;
+using support::jpegError;
 
 namespace {
 
@@ -231,8 +234,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("letter") << "Cannot open file Zarn.jpg"
                                 << "Cannot open file Zarn.jpg.";
-        QTest::newRow("digit") << "JPEG error #53"
-                               << "JPEG error #53.";
+        QTest::newRow("digit") << "Error 7"
+                               << "Error 7.";
         QTest::newRow("colon sorts above") << "Reason:"
                                            << "Reason:.";
         QTest::newRow("slash sorts above") << "a/"
@@ -370,11 +373,12 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("error");
-        QTest::newRow("bitmap") << readAll(":/pole.bmp") << "JPEG error #53";
-        QTest::newRow("text") << QByteArray("This is no picture\n") << "JPEG error #53";
-        QTest::newRow("one byte of the marker") << QByteArray("\xFF\x00", 2) << "JPEG error #53";
-        QTest::newRow("empty") << QByteArray() << "JPEG error #42";
-        QTest::newRow("start marker only") << QByteArray("\xFF\xD8", 2) << "JPEG error #51";
+        QTest::newRow("bitmap") << readAll(":/pole.bmp") << jpegError(JERR_NO_SOI);
+        QTest::newRow("text") << QByteArray("This is no picture\n") << jpegError(JERR_NO_SOI);
+        QTest::newRow("one byte of the marker")
+            << QByteArray("\xFF\x00", 2) << jpegError(JERR_NO_SOI);
+        QTest::newRow("empty") << QByteArray() << jpegError(JERR_INPUT_EMPTY);
+        QTest::newRow("start marker only") << QByteArray("\xFF\xD8", 2) << jpegError(JERR_NO_IMAGE);
     }
     void fileThatIsNoJpegFailsWithLibraryNumber()
     {
@@ -402,7 +406,7 @@ private slots:
         QVERIFY(near(LoadPicture(path).pixel(8, 4), Second));
 
         writeFile(path, QByteArray("no longer a picture"));
-        QCOMPARE(errorOf([&] { LoadPicture(path); }), QStringLiteral("JPEG error #53"));
+        QCOMPARE(errorOf([&] { LoadPicture(path); }), jpegError(JERR_NO_SOI));
         QFile::remove(path);
         QCOMPARE(errorOf([&] { LoadPicture(path); }), QStringLiteral("Cannot open file ") + path);
     }
@@ -576,7 +580,7 @@ private slots:
         QVERIFY2(!d.error, qPrintable(d.error.value_or(QString())));
         QCOMPARE(d.image.size(), QSize(10, 10));
         writeFile(path, readAll(":/pole.bmp"));
-        QCOMPARE(errorOf([&] { LoadPicture(path); }), QStringLiteral("JPEG error #53"));
+        QCOMPARE(errorOf([&] { LoadPicture(path); }), jpegError(JERR_NO_SOI));
     }
 
     void unknownExtensionIsNamed_data()

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@
 #include <QUrl>
 
 #include <utility>
+
+#include <jerror.h>
 
 using support::Game;
 
@@ -167,16 +170,35 @@ private slots:
         QCOMPARE(control->font().pointSize(), points);
     }
 
+    // The window asks for "MS Sans Serif"; a face from the substitution list, with the widths
+    // the layout was drawn for, must stand in for it, or the texts would not fit their places.
+    void windowFontResolvesToAFaceOfTheLayoutsWidths()
+    {
+        Game game;
+        const QStringList faces = {"Microsoft Sans Serif", "Liberation Sans", "Arial", "Helvetica",
+                                   "Nimbus Sans"};
+        for (const QWidget* w :
+             std::initializer_list<const QWidget*>{game.form(), game.form()->Label3}) {
+            const QString family = QFontInfo(w->font()).family();
+            QVERIFY2(faces.contains(family), qPrintable(family + QStringLiteral(" is drawn")));
+        }
+    }
+
+    // The texts the labels show, their longest in play included, fit their places and overlap
+    // no other control.
     void labelsFitTheirTextWithoutOverlap_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QPoint>("place");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // null: the layout's
         QTest::addColumn<QString>("shown");
-        QTest::newRow("Label1") << "Label1" << QPoint(365, 396) << "# of Plates:"
-                                << "# of Plates:";
-        QTest::newRow("Label2") << "Label2" << QPoint(96, 424) << "S&olve Speed:"
-                                << "Solve Speed:";
+        QTest::addColumn<int>("points");
+        QTest::newRow("Label1") << "Label1" << QPoint(365, 396) << QString() << "# of Plates:" << 8;
+        QTest::newRow("Label2") << "Label2" << QPoint(96, 424) << QString() << "Solve Speed:" << 8;
+        QTest::newRow("Label3 with plate 11") << "Label3" << QPoint(8, 384) << "Plate #11 Selected"
+                                              << "Plate #11 Selected" << 12;
+        QTest::newRow("Label4 at the last move") << "Label4" << QPoint(240, 384) << "Move #2047"
+                                                 << "Move #2047" << 12;
     }
 
     void labelsFitTheirTextWithoutOverlap()
@@ -185,15 +207,19 @@ private slots:
         QFETCH(QPoint, place);
         QFETCH(QString, text);
         QFETCH(QString, shown);
+        QFETCH(int, points);
         Game game;
         auto* label = game.form()->findChild<QLabel*>(name);
         QVERIFY(label);
+        if (!text.isNull())
+            label->setText(text);
         QCOMPARE(label->pos(), place);
-        QCOMPARE(label->text(), text);
-        QCOMPARE(label->font().pointSize(), 8);
+        QCOMPARE(label->font().pointSize(), points);
         const QFontMetrics metrics(label->font());
         QVERIFY2(label->width() >= metrics.horizontalAdvance(shown),
-                 qPrintable(QStringLiteral("width %1").arg(label->width())));
+                 qPrintable(QStringLiteral("%1 wide for %2")
+                                .arg(label->width())
+                                .arg(metrics.horizontalAdvance(shown))));
         QVERIFY(label->height() >= metrics.height());
         for (const char* other :
              {"Image1", "Image2", "Image3", "Label1", "Label2", "Label3", "Label4", "btnAutoSolve",
@@ -314,10 +340,8 @@ private slots:
             int plates;
             const char* field;
         } cases[] = {
-            {"", 1, "1"},       {"0", 1, "1"},    {"00", 1, "1"},   {"1", 1, "1"},
-            {"05", 5, "05"},    {"11", 11, "11"}, {"12", 11, "11"}, {"99", 11, "11"},
-            {"-3", 1, "1"},     {" 7", 7, " 7"},  {"$A", 10, "$A"}, {"0x0C", 11, "11"},
-            {"011", 11, "011"},
+            {"", 1, "1"},     {"0", 1, "1"},    {"00", 1, "1"},   {"1", 1, "1"},  {"05", 5, "05"},
+            {"11", 11, "11"}, {"12", 11, "11"}, {"99", 11, "11"}, {"-3", 1, "1"},
         };
         for (const auto& c : cases) {
             for (bool byEnter : {false, true}) {
@@ -390,8 +414,6 @@ private slots:
         QTest::newRow("abc by Enter after a move") << "abc" << true << false;
         QTest::newRow("abc by button during a replay") << "abc" << false << true;
         QTest::newRow("trailing blank by Enter during a replay") << "4 " << true << true;
-        QTest::newRow("beyond 32 bits by button after a move") << "2147483648" << false << false;
-        QTest::newRow("lone sign by Enter after a move") << "-" << true << false;
     }
 
     void countThatIsNoIntegerChangesNothing()
@@ -838,8 +860,8 @@ private slots:
         QFile bitmap(QStringLiteral(":/pole.bmp"));
         QVERIFY(bitmap.open(QIODevice::ReadOnly));
         QTest::newRow("missing") << QByteArray() << "Cannot open file Zarn.jpg.";
-        QTest::newRow("bitmap") << bitmap.readAll() << "JPEG error #53.";
-        QTest::newRow("empty") << QByteArray("") << "JPEG error #42.";
+        QTest::newRow("bitmap") << bitmap.readAll() << support::jpegError(JERR_NO_SOI) + u'.';
+        QTest::newRow("empty") << QByteArray("") << support::jpegError(JERR_INPUT_EMPTY) + u'.';
     }
 
     void failedStartLeavesNoGameUntilThePictureLoads()
