@@ -179,7 +179,9 @@ private slots:
                                    "Nimbus Sans"};
         for (const QWidget* w :
              std::initializer_list<const QWidget*>{game.form(), game.form()->Label3}) {
-            const QString family = QFontInfo(w->font()).family();
+            // The family may name its foundry: "Nimbus Sans [urw]".
+            const QString family =
+                QFontInfo(w->font()).family().section(QStringLiteral(" ["), 0, 0);
             QVERIFY2(faces.contains(family), qPrintable(family + QStringLiteral(" is drawn")));
         }
     }
