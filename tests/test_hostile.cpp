@@ -16,10 +16,16 @@
 
 #include <jerror.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 using support::Game;
+
+// What a test does in the working directory before the window is built.
+using Preparation = std::function<void()>;
+Q_DECLARE_METATYPE(Preparation)
 
 namespace {
 
@@ -333,45 +339,36 @@ private slots:
                  "a CMYK picture is shown in other colours");
     }
 
-    void missingPictureIsReported()
+    // Whatever stands in the picture's place, it is reported as a file that cannot be opened.
+    void pictureFileThatCannotBeReadIsReported_data()
     {
-        Game game{QByteArray()};
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
-    }
-
-    void directoryNamedLikeThePictureIsReported()
-    {
-        Game game([] { QDir().mkdir(QStringLiteral("Zarn.jpg")); });
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
-    }
-
-    void unreadablePictureIsReported()
-    {
-        if (geteuid() == 0)
-            QSKIP("the superuser reads any file");
-        Game game([] {
+        QTest::addColumn<Preparation>("prepare");
+        QTest::addColumn<bool>("rootReadsIt");
+        QTest::newRow("missing") << Preparation([] {}) << false;
+        QTest::newRow("directory")
+            << Preparation([] { QVERIFY(QDir().mkdir(QStringLiteral("Zarn.jpg"))); }) << false;
+        QTest::newRow("unreadable") << Preparation([] {
             QFile file(QStringLiteral("Zarn.jpg"));
             if (!file.open(QIODevice::WriteOnly) || file.write(support::shippedPicture()) < 0)
                 qFatal("cannot write the test picture");
             file.close();
             file.setPermissions(QFileDevice::Permissions());
-        });
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
-    }
-
-    // Opening a pipe waits for a writer; the file is not even opened.
-    void pipeNamedLikeThePictureIsReported()
-    {
-        Game game([] { QVERIFY(mkfifo("Zarn.jpg", 0600) == 0); });
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
-    }
-
-    void fileTooLargeForAnyPictureIsReported()
-    {
-        Game game([] {
+        }) << true;
+        // Opening a pipe waits for a writer; the file is not even opened.
+        QTest::newRow("pipe") << Preparation([] { QVERIFY(mkfifo("Zarn.jpg", 0600) == 0); })
+                              << false;
+        QTest::newRow("too large for any picture") << Preparation([] {
             QFile file(QStringLiteral("Zarn.jpg"));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(33) << 20));
-        });
+        }) << false;
+    }
+    void pictureFileThatCannotBeReadIsReported()
+    {
+        QFETCH(Preparation, prepare);
+        QFETCH(bool, rootReadsIt);
+        if (rootReadsIt && geteuid() == 0)
+            QSKIP("the superuser reads any file");
+        Game game(prepare);
         QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
     }
 };
