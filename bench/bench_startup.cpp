@@ -5,6 +5,7 @@
 // Run: build/bench/bench_startup (on the offscreen platform unless a display is wanted).
 #include "game/form1.h"
 #include "game/state.h"
+#include "platform/exception.h"
 #include "platform/jpegreader.h"
 #include "support.h"
 #include "ui_form1.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // A 6000 x 4000 picture with the fine grain of a photograph, about 4 MB as a JPEG.
-QByteArray photograph()
+QByteArray photograph(bool progressive)
 {
     unsigned noise = 12345;
     return support::writeJpeg(
@@ -33,10 +34,11 @@ QByteArray photograph()
                 rgb[3 * x + 2] = static_cast<unsigned char>(std::clamp(60 + grain, 0, 255));
             }
         },
-        false, 80);
+        progressive, 80);
 }
 
 QByteArray photo;
+QByteArray progressivePhoto;
 
 void usePicture(const QByteArray& bytes)
 {
@@ -49,6 +51,7 @@ void BM_DecodePhotograph_Full(benchmark::State& state)
 {
     JpegLimits unbounded;
     unbounded.maxPixels = qint64(1) << 40;
+    unbounded.maxBufferedPixels = qint64(1) << 40;
     unbounded.maxWorkingMemory = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadJpeg(photo, {}, unbounded));
@@ -62,6 +65,15 @@ void BM_DecodePhotograph_ScaledToWidestPlate(benchmark::State& state)
         benchmark::DoNotOptimize(ReadJpeg(photo, QSize(253, 30)));
 }
 BENCHMARK(BM_DecodePhotograph_ScaledToWidestPlate)->Unit(benchmark::kMillisecond);
+
+// libjpeg holds every coefficient of it, 72 MB, whatever the scale.
+void BM_DecodeProgressivePhotograph_ScaledToWidestPlate(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadJpeg(progressivePhoto, QSize(253, 30)));
+    state.counters["MB"] = double(progressivePhoto.size()) / 1e6;
+}
+BENCHMARK(BM_DecodeProgressivePhotograph_ScaledToWidestPlate)->Unit(benchmark::kMillisecond);
 
 // The floor: the same controls, built and shown, with nothing loaded.
 void BM_Window_Bare(benchmark::State& state)
@@ -79,6 +91,13 @@ BENCHMARK(BM_Window_Bare)->Unit(benchmark::kMillisecond);
 void buildGameWindow(benchmark::State& state, const QByteArray& picture)
 {
     usePicture(picture);
+    // A refused picture would time its error box instead.
+    try {
+        ReadJpeg(picture, QSize(253, 30));
+    } catch (const Exception& e) {
+        state.SkipWithError(qPrintable(e.message()));
+        return;
+    }
     for (auto _ : state) {
         ResetGameState();
         Application->CreateForm(Form1);
@@ -93,6 +112,12 @@ void BM_Window_GameWithPhotograph(benchmark::State& state)
     buildGameWindow(state, photo);
 }
 BENCHMARK(BM_Window_GameWithPhotograph)->Unit(benchmark::kMillisecond);
+
+void BM_Window_GameWithProgressivePhotograph(benchmark::State& state)
+{
+    buildGameWindow(state, progressivePhoto);
+}
+BENCHMARK(BM_Window_GameWithProgressivePhotograph)->Unit(benchmark::kMillisecond);
 
 void BM_Window_GameWithShippedPicture(benchmark::State& state)
 {
@@ -117,5 +142,8 @@ BENCHMARK(BM_NewGame_11Plates)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char* argv[])
 {
-    return runBenchmarks(argc, argv, [] { photo = photograph(); });
+    return runBenchmarks(argc, argv, [] {
+        photo = photograph(false);
+        progressivePhoto = photograph(true);
+    });
 }

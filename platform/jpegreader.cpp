@@ -16,6 +16,10 @@
 
 #include <QtGlobal>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct ErrorManager {
@@ -35,6 +39,7 @@ struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     bool created = false;
+    bool heldWhole = false; // libjpeg keeps every coefficient of the picture while decoding
 };
 
 // The scale num/8 at which the picture still covers fit; libjpeg scales by eighths.
@@ -63,6 +68,10 @@ int readHeader(Decoder& d, const unsigned char* data, unsigned long size, QSize 
     d.cinfo.mem->max_memory_to_use = limits.maxWorkingMemory;
     jpeg_mem_src(&d.cinfo, data, size);
     jpeg_read_header(&d.cinfo, TRUE);
+    d.heldWhole = jpeg_has_multiple_scans(&d.cinfo);
+    if (d.heldWhole &&
+        qint64(d.cinfo.image_width) * d.cinfo.image_height > limits.maxBufferedPixels)
+        return JERR_IMAGE_TOO_BIG;
     switch (d.cinfo.jpeg_color_space) {
     case JCS_CMYK:
     case JCS_YCCK:
@@ -98,6 +107,13 @@ void destroy(Decoder& d)
 {
     if (d.created)
         jpeg_destroy_decompress(&d.cinfo);
+#if defined(__GLIBC__)
+    // Below glibc's mmap threshold, which rises to 32 MiB as large blocks are freed, libjpeg's
+    // buffers come from the heap, and freed they stay resident: 25 MB after a 16-megapixel
+    // progressive picture.
+    if (d.heldWhole)
+        malloc_trim(0);
+#endif
 }
 
 [[noreturn]] void fail(int code)

@@ -8,14 +8,22 @@
 #include <QSize>
 
 struct JpegLimits {
-    // Pictures larger than this many pixels, after scaling, are refused, as are those that would
-    // need more working memory than the next bound: a small file may claim a huge picture.
+    // A small file may claim a huge picture. The decoded picture, after scaling, may have at most
+    // maxPixels pixels.
     qint64 maxPixels = 4'000'000;
-    long maxWorkingMemory = 40L << 20;
+    // A progressive or multi-scan picture is held whole by libjpeg while it decodes, as 2-byte
+    // DCT coefficients at full size whatever the scale: such a picture may have at most this many
+    // pixels of its own, more than all but medium-format cameras take. Its header is checked
+    // before any decoding.
+    qint64 maxBufferedPixels = 64'000'000;
+    // libjpeg's working memory for a picture it holds whole: four components at full size, 8
+    // bytes a pixel at maxBufferedPixels, and room for its row buffers.
+    long maxWorkingMemory = 8 * 64'000'000L + (16L << 20);
 };
 
 // Decodes the whole picture. When fit is given, libjpeg scales it down while decoding, to the
 // smallest of its scales that still covers fit. Throws Exception("JPEG error #<n>"), n being
 // libjpeg's message number, when the bytes are not a JPEG, its data is damaged, or a limit is
-// passed.
+// passed (JERR_IMAGE_TOO_BIG for a pixel limit). The working memory of a picture held whole is
+// given back to the system before it returns.
 QImage ReadJpeg(const QByteArray& bytes, QSize fit = {}, const JpegLimits& limits = {});

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
-// picture.cpp: the registry of picture readers and loading a picture from a file.
+// picture.cpp: the fixed table of picture readers and loading a picture from a file.
 #include "platform/picture.h"
 
 #include "platform/exception.h"

@@ -103,6 +103,46 @@ private slots:
         }
     }
 
+    // The plates share one picture, decoded at the smallest of libjpeg's scales, in eighths, that
+    // covers the widest plate, 253 x 30, in device pixels. A 1000 x 500 picture is small enough
+    // for its eighths to tell 253 from plate 10's 230 at every ratio, and device pixels from
+    // logical ones at 1.5 and 2. The shipped 256 x 32 picture cannot shrink and still cover 30.
+    void platePictureIsDecodedForTheWidestPlateInDevicePixels_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QSize>("atRatio1");
+        QTest::addColumn<QSize>("atRatio1_5");
+        QTest::addColumn<QSize>("atRatio2");
+        const QByteArray photograph =
+            support::writeJpeg(QSize(1000, 500), [](int y, unsigned char* rgb) {
+                for (int x = 0; x < 1000; ++x) {
+                    rgb[3 * x] = static_cast<unsigned char>(x / 4);
+                    rgb[3 * x + 1] = static_cast<unsigned char>(y / 2);
+                    rgb[3 * x + 2] = static_cast<unsigned char>((x ^ y) & 0xFF);
+                }
+            });
+        QTest::newRow("1000 x 500")
+            << photograph << QSize(375, 188) << QSize(500, 250) << QSize(625, 313);
+        QTest::newRow("shipped") << support::shippedPicture() << QSize(256, 32) << QSize(256, 32)
+                                 << QSize(256, 32);
+    }
+    void platePictureIsDecodedForTheWidestPlateInDevicePixels()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(QSize, atRatio1);
+        QFETCH(QSize, atRatio1_5);
+        QFETCH(QSize, atRatio2);
+        const qreal r = expectedRatio();
+        const QSize decoded = r == 1.0   ? atRatio1
+                              : r == 1.5 ? atRatio1_5
+                              : r == 2.0 ? atRatio2
+                                         : QSize();
+        QVERIFY2(decoded.isValid(), "no decoded size is known at this ratio");
+        Game game(picture);
+        for (int k = 1; k <= MaxPlates; ++k)
+            QCOMPARE(PlateImages[k]->picture().size(), decoded);
+    }
+
     // One 32 x 32 picture with 24-bit colour; the window shows it as the application's icon.
     void windowShowsTheApplicationIcon()
     {

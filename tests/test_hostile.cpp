@@ -16,11 +16,16 @@
 
 #include <jerror.h>
 
-#include <sys/resource.h>
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 using support::Game;
+
+// What a test does in the working directory before the window is built.
+using Preparation = std::function<void()>;
+Q_DECLARE_METATYPE(Preparation)
 
 namespace {
 
@@ -63,11 +68,14 @@ qsizetype marker(const QByteArray& jpeg, quint8 code)
     return -1;
 }
 
-// A baseline JPEG whose frame header says otherwise: precision or size.
-QByteArray withFrame(int precision, int width, int height)
+// A small JPEG whose frame header says otherwise: precision or size. A progressive one is held
+// whole while it decodes.
+QByteArray withFrame(int precision, int width, int height, bool progressive = false)
 {
-    QByteArray jpeg = encoded(swirl(QSize(64, 48)), "jpg");
-    const qsizetype sof = marker(jpeg, 0xC0);
+    QByteArray jpeg = encoded(swirl(QSize(64, 48)), "jpg", progressive);
+    const qsizetype sof = marker(jpeg, progressive ? 0xC2 : 0xC0);
+    if (sof < 0)
+        qFatal("no frame header in the test picture");
     jpeg[sof + 4] = char(precision);
     jpeg[sof + 5] = char(height >> 8);
     jpeg[sof + 6] = char(height);
@@ -104,12 +112,46 @@ QString jpegError(int code)
     return QStringLiteral("JPEG error #%1.").arg(code);
 }
 
-long peakKilobytes()
+// A field of /proc/self/status, in KiB.
+qint64 statusKilobytes(const char* field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read /proc/self/status");
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+    qFatal("no %s in /proc/self/status", field);
 }
+
+// From here on VmHWM is the peak since now, not since the process started.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        qFatal("cannot reset the peak resident memory");
+}
+
+qint64 residentAfterStart(const QByteArray& picture)
+{
+    Game game(picture);
+    return statusKilobytes("VmRSS");
+}
+
+// AddressSanitizer keeps freed memory in quarantine: the memory figures mean nothing under it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARN_UNDER_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZARN_UNDER_ASAN)
+constexpr bool MemoryMeasured = false;
+#else
+constexpr bool MemoryMeasured = true;
+#endif
+
+constexpr qint64 MiB = 1 << 20;
 
 const QString Shown = QStringLiteral("shown");
 const QString ShownOrError = QStringLiteral("shown or a JPEG error");
@@ -119,42 +161,67 @@ const QString ShownOrError = QStringLiteral("shown or a JPEG error");
 class TestHostile : public QObject {
     Q_OBJECT
 private slots:
+    // peak: how far resident memory may grow while the window is built, in bytes. Whatever the
+    // picture, the built window holds about as much memory as with a small one.
     void windowOpensWhateverThePictureFileHolds_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("outcome");
+        QTest::addColumn<qint64>("peak");
         const QByteArray good = encoded(swirl(QSize(64, 48)), "jpg");
         const qsizetype scan = marker(good, 0xDA);
-        QTest::newRow("empty") << QByteArray("") << jpegError(JERR_INPUT_EMPTY);
-        QTest::newRow("one byte") << QByteArray("\xFF", 1) << jpegError(JERR_NO_SOI);
-        QTest::newRow("bitmap") << encoded(swirl(QSize(8, 8)), "bmp") << jpegError(JERR_NO_SOI);
-        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << jpegError(JERR_NO_SOI);
-        QTest::newRow("gif") << fixture("picture.gif") << jpegError(JERR_NO_SOI);
-        QTest::newRow("cut after the header") << good.left(scan + 14) << ShownOrError;
-        QTest::newRow("cut in the data") << good.left((scan + good.size()) / 2) << ShownOrError;
-        QTest::newRow("corrupt huffman data") << corruptScan(good) << ShownOrError;
-        QTest::newRow("baseline") << good << Shown;
-        QTest::newRow("progressive") << encoded(swirl(QSize(64, 48)), "jpg", true) << Shown;
-        QTest::newRow("arithmetic") << fixture("arithmetic.jpg") << Shown;
+        const qint64 usual = 64 * MiB;
+        QTest::newRow("empty") << QByteArray("") << jpegError(JERR_INPUT_EMPTY) << usual;
+        QTest::newRow("one byte") << QByteArray("\xFF", 1) << jpegError(JERR_NO_SOI) << usual;
+        QTest::newRow("bitmap") << encoded(swirl(QSize(8, 8)), "bmp") << jpegError(JERR_NO_SOI)
+                                << usual;
+        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << jpegError(JERR_NO_SOI)
+                             << usual;
+        QTest::newRow("gif") << fixture("picture.gif") << jpegError(JERR_NO_SOI) << usual;
+        QTest::newRow("cut after the header") << good.left(scan + 14) << ShownOrError << usual;
+        QTest::newRow("cut in the data")
+            << good.left((scan + good.size()) / 2) << ShownOrError << usual;
+        QTest::newRow("corrupt huffman data") << corruptScan(good) << ShownOrError << usual;
+        QTest::newRow("baseline") << good << Shown << usual;
+        QTest::newRow("progressive")
+            << encoded(swirl(QSize(64, 48)), "jpg", true) << Shown << usual;
+        QTest::newRow("arithmetic") << fixture("arithmetic.jpg") << Shown << usual;
         QTest::newRow("greyscale")
             << encoded(swirl(QSize(64, 48)).convertToFormat(QImage::Format_Grayscale8), "jpg")
-            << Shown;
-        QTest::newRow("cmyk") << fixture("cmyk.jpg") << Shown;
-        QTest::newRow("12-bit") << withFrame(12, 64, 48) << jpegError(JERR_BAD_PRECISION);
-        QTest::newRow("1 x 1") << encoded(swirl(QSize(1, 1)), "jpg") << Shown;
-        QTest::newRow("65500 x 1") << encoded(swirl(QSize(65500, 1)), "jpg") << Shown;
+            << Shown << usual;
+        QTest::newRow("cmyk") << fixture("cmyk.jpg") << Shown << usual;
+        QTest::newRow("12-bit") << withFrame(12, 64, 48) << jpegError(JERR_BAD_PRECISION) << usual;
+        QTest::newRow("1 x 1") << encoded(swirl(QSize(1, 1)), "jpg") << Shown << usual;
+        QTest::newRow("65500 x 1") << encoded(swirl(QSize(65500, 1)), "jpg") << Shown << usual;
         QTest::newRow("claims 65500 x 65500")
-            << withFrame(8, 65500, 65500) << jpegError(JERR_IMAGE_TOO_BIG);
-        QTest::newRow("claims 0 x 0") << withFrame(8, 0, 0) << ShownOrError;
-        QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown;
-        QTest::newRow("16 megapixels, progressive") << largeJpeg(4000, 4000, true) << ShownOrError;
+            << withFrame(8, 65500, 65500) << jpegError(JERR_IMAGE_TOO_BIG) << usual;
+        QTest::newRow("claims 65500 x 65500, progressive")
+            << withFrame(8, 65500, 65500, true) << jpegError(JERR_IMAGE_TOO_BIG) << usual;
+        QTest::newRow("claims 0 x 0") << withFrame(8, 0, 0) << ShownOrError << usual;
+        QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown << usual;
+        QTest::newRow("16 megapixels, progressive")
+            << largeJpeg(4000, 4000, true) << Shown << usual;
+        // 3 bytes a pixel of coefficients in 4:2:0: 72 MB here, 150 MB at 50 megapixels.
+        QTest::newRow("24 megapixels, progressive")
+            << largeJpeg(6000, 4000, true) << Shown << qint64(150'000'000);
+        // A progressive picture may have 64,000,000 pixels, 192 MB of coefficients here; one row
+        // more is refused unread.
+        QTest::newRow("claims 8000 x 8000, progressive")
+            << withFrame(8, 8000, 8000, true) << Shown << qint64(200'000'000);
+        QTest::newRow("claims 8000 x 8001, progressive")
+            << withFrame(8, 8000, 8001, true) << jpegError(JERR_IMAGE_TOO_BIG) << usual;
     }
     void windowOpensWhateverThePictureFileHolds()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, outcome);
-        const long before = peakKilobytes();
+        QFETCH(qint64, peak);
+        const qint64 smallResident = residentAfterStart(support::shippedPicture());
+        const qint64 before = statusKilobytes("VmRSS");
+        resetPeak();
         Game game(bytes);
+        const qint64 grown = statusKilobytes("VmHWM") - before;
+        const qint64 resident = statusKilobytes("VmRSS");
         const bool shown = !game.startReport().shown;
         if (outcome == ShownOrError) {
             if (!shown)
@@ -175,9 +242,16 @@ private slots:
             QCOMPARE(game.startReport().title, QStringLiteral("Hanoi's Tower Zarn"));
             QVERIFY(!PlateImages[2]);
         }
+        if (!MemoryMeasured)
+            return;
         // However large the picture claims to be, decoding stays within its bounds.
-        QVERIFY2(peakKilobytes() - before < 64 * 1024,
-                 qPrintable(QStringLiteral("peak grew by %1 KiB").arg(peakKilobytes() - before)));
+        QVERIFY2(grown * 1024 < peak, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
+        // The largest picture kept, 1000 x 1000, takes 4 MB; libjpeg's working memory is gone.
+        QVERIFY2(resident - smallResident < 8 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB resident after start-up, %2 KiB with a small "
+                                           "picture")
+                                .arg(resident)
+                                .arg(smallResident)));
     }
 
     // Only pasting brings such texts into the field: Shift+Insert, then Enter.
@@ -265,45 +339,36 @@ private slots:
                  "a CMYK picture is shown in other colours");
     }
 
-    void missingPictureIsReported()
+    // Whatever stands in the picture's place, it is reported as a file that cannot be opened.
+    void pictureFileThatCannotBeReadIsReported_data()
     {
-        Game game{QByteArray()};
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
-    }
-
-    void directoryNamedLikeThePictureIsReported()
-    {
-        Game game([] { QDir().mkdir(QStringLiteral("Zarn.jpg")); });
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
-    }
-
-    void unreadablePictureIsReported()
-    {
-        if (geteuid() == 0)
-            QSKIP("the superuser reads any file");
-        Game game([] {
+        QTest::addColumn<Preparation>("prepare");
+        QTest::addColumn<bool>("rootReadsIt");
+        QTest::newRow("missing") << Preparation([] {}) << false;
+        QTest::newRow("directory")
+            << Preparation([] { QVERIFY(QDir().mkdir(QStringLiteral("Zarn.jpg"))); }) << false;
+        QTest::newRow("unreadable") << Preparation([] {
             QFile file(QStringLiteral("Zarn.jpg"));
             if (!file.open(QIODevice::WriteOnly) || file.write(support::shippedPicture()) < 0)
                 qFatal("cannot write the test picture");
             file.close();
             file.setPermissions(QFileDevice::Permissions());
-        });
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
-    }
-
-    // Opening a pipe waits for a writer; the file is not even opened.
-    void pipeNamedLikeThePictureIsReported()
-    {
-        Game game([] { QVERIFY(mkfifo("Zarn.jpg", 0600) == 0); });
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
-    }
-
-    void fileTooLargeForAnyPictureIsReported()
-    {
-        Game game([] {
+        }) << true;
+        // Opening a pipe waits for a writer; the file is not even opened.
+        QTest::newRow("pipe") << Preparation([] { QVERIFY(mkfifo("Zarn.jpg", 0600) == 0); })
+                              << false;
+        QTest::newRow("too large for any picture") << Preparation([] {
             QFile file(QStringLiteral("Zarn.jpg"));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(33) << 20));
-        });
+        }) << false;
+    }
+    void pictureFileThatCannotBeReadIsReported()
+    {
+        QFETCH(Preparation, prepare);
+        QFETCH(bool, rootReadsIt);
+        if (rootReadsIt && geteuid() == 0)
+            QSKIP("the superuser reads any file");
+        Game game(prepare);
         QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
     }
 };
