@@ -100,7 +100,7 @@ void buildGameWindow(benchmark::State& state, const QByteArray& picture)
     }
     for (auto _ : state) {
         ResetGameState();
-        Application->CreateForm(Form1);
+        CreateMainWindow();
         Form1->show();
         QCoreApplication::processEvents();
         delete Form1;
@@ -129,7 +129,7 @@ void BM_NewGame_11Plates(benchmark::State& state)
 {
     usePicture(support::shippedPicture());
     ResetGameState();
-    Application->CreateForm(Form1);
+    CreateMainWindow();
     Form1->show();
     Form1->edtMaxnum->setText(QStringLiteral("11"));
     for (auto _ : state)

@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const JpegLimits limits;
+    // Pictures held whole are refused beyond a small size, so that the fuzzer spends its time on
+    // the decoder rather than on zeroing huge coefficient buffers; the refusal is still reached.
+    JpegLimits limits;
+    limits.maxBufferedPixels = 4'000'000;
     for (const QSize fit : {QSize(253, 30), QSize()}) {
         try {
             const QImage image = ReadJpeg(bytes, fit, limits);

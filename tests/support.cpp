@@ -318,7 +318,7 @@ void Game::pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 Report Game::restartWith(const QString& fieldText)
 {
     Form1->edtMaxnum->setText(fieldText);
-    return closeReport([this] { QTest::mouseClick(Form1->btnRestart, Qt::LeftButton); });
+    return closeReport([] { QTest::mouseClick(Form1->btnRestart, Qt::LeftButton); });
 }
 
 bool Game::startGame(int plates)

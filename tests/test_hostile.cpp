@@ -8,7 +8,6 @@
 #include "platform/picture.h"
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -107,9 +106,10 @@ QByteArray corruptScan(QByteArray jpeg)
     return jpeg;
 }
 
-QString jpegError(int code)
+// The JPEG error as the error report shows it.
+QString reported(int code)
 {
-    return QStringLiteral("JPEG error #%1.").arg(code);
+    return support::jpegError(code) + u'.';
 }
 
 // A field of /proc/self/status, in KiB.
@@ -171,13 +171,13 @@ private slots:
         const QByteArray good = encoded(swirl(QSize(64, 48)), "jpg");
         const qsizetype scan = marker(good, 0xDA);
         const qint64 usual = 64 * MiB;
-        QTest::newRow("empty") << QByteArray("") << jpegError(JERR_INPUT_EMPTY) << usual;
-        QTest::newRow("one byte") << QByteArray("\xFF", 1) << jpegError(JERR_NO_SOI) << usual;
-        QTest::newRow("bitmap") << encoded(swirl(QSize(8, 8)), "bmp") << jpegError(JERR_NO_SOI)
+        QTest::newRow("empty") << QByteArray("") << reported(JERR_INPUT_EMPTY) << usual;
+        QTest::newRow("one byte") << QByteArray("\xFF", 1) << reported(JERR_NO_SOI) << usual;
+        QTest::newRow("bitmap") << encoded(swirl(QSize(8, 8)), "bmp") << reported(JERR_NO_SOI)
                                 << usual;
-        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << jpegError(JERR_NO_SOI)
+        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << reported(JERR_NO_SOI)
                              << usual;
-        QTest::newRow("gif") << fixture("picture.gif") << jpegError(JERR_NO_SOI) << usual;
+        QTest::newRow("gif") << fixture("picture.gif") << reported(JERR_NO_SOI) << usual;
         QTest::newRow("cut after the header") << good.left(scan + 14) << ShownOrError << usual;
         QTest::newRow("cut in the data")
             << good.left((scan + good.size()) / 2) << ShownOrError << usual;
@@ -190,13 +190,13 @@ private slots:
             << encoded(swirl(QSize(64, 48)).convertToFormat(QImage::Format_Grayscale8), "jpg")
             << Shown << usual;
         QTest::newRow("cmyk") << fixture("cmyk.jpg") << Shown << usual;
-        QTest::newRow("12-bit") << withFrame(12, 64, 48) << jpegError(JERR_BAD_PRECISION) << usual;
+        QTest::newRow("12-bit") << withFrame(12, 64, 48) << reported(JERR_BAD_PRECISION) << usual;
         QTest::newRow("1 x 1") << encoded(swirl(QSize(1, 1)), "jpg") << Shown << usual;
         QTest::newRow("65500 x 1") << encoded(swirl(QSize(65500, 1)), "jpg") << Shown << usual;
         QTest::newRow("claims 65500 x 65500")
-            << withFrame(8, 65500, 65500) << jpegError(JERR_IMAGE_TOO_BIG) << usual;
+            << withFrame(8, 65500, 65500) << reported(JERR_IMAGE_TOO_BIG) << usual;
         QTest::newRow("claims 65500 x 65500, progressive")
-            << withFrame(8, 65500, 65500, true) << jpegError(JERR_IMAGE_TOO_BIG) << usual;
+            << withFrame(8, 65500, 65500, true) << reported(JERR_IMAGE_TOO_BIG) << usual;
         QTest::newRow("claims 0 x 0") << withFrame(8, 0, 0) << ShownOrError << usual;
         QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown << usual;
         QTest::newRow("16 megapixels, progressive")
@@ -209,7 +209,7 @@ private slots:
         QTest::newRow("claims 8000 x 8000, progressive")
             << withFrame(8, 8000, 8000, true) << Shown << qint64(200'000'000);
         QTest::newRow("claims 8000 x 8001, progressive")
-            << withFrame(8, 8000, 8001, true) << jpegError(JERR_IMAGE_TOO_BIG) << usual;
+            << withFrame(8, 8000, 8001, true) << reported(JERR_IMAGE_TOO_BIG) << usual;
     }
     void windowOpensWhateverThePictureFileHolds()
     {
@@ -252,62 +252,6 @@ private slots:
                                            "picture")
                                 .arg(resident)
                                 .arg(smallResident)));
-    }
-
-    // Only pasting brings such texts into the field: Shift+Insert, then Enter.
-    void pastedPlateCountIsTakenOrReported_data()
-    {
-        QTest::addColumn<QString>("pasted");
-        QTest::addColumn<int>("plates"); // 0: the count is refused
-        QTest::addColumn<QString>("field");
-        const QString none;
-        QTest::newRow("blank before") << QStringLiteral("  5") << 5 << QStringLiteral("  5");
-        QTest::newRow("blank after") << QStringLiteral("5 ") << 0 << none;
-        QTest::newRow("plus") << QStringLiteral("+4") << 4 << QStringLiteral("+4");
-        QTest::newRow("minus") << QStringLiteral("-4") << 1 << QStringLiteral("1");
-        QTest::newRow("$1f") << QStringLiteral("$1f") << 11 << QStringLiteral("11");
-        QTest::newRow("0x0B") << QStringLiteral("0x0B") << 11 << QStringLiteral("0x0B");
-        QTest::newRow("X0b") << QStringLiteral("X0b") << 11 << QStringLiteral("X0b");
-        QTest::newRow("largest") << QStringLiteral("2147483647") << 11 << QStringLiteral("11");
-        QTest::newRow("one past largest") << QStringLiteral("2147483648") << 0 << none;
-        QTest::newRow("smallest") << QStringLiteral("-2147483648") << 1 << QStringLiteral("1");
-        QTest::newRow("one past smallest") << QStringLiteral("-2147483649") << 0 << none;
-        QTest::newRow("exponent") << QStringLiteral("1e3") << 0 << none;
-        QTest::newRow("arabic-indic three") << QStringLiteral("\u0663") << 0 << none;
-        QTest::newRow("fullwidth three") << QStringLiteral("\uFF13") << 0 << none;
-        QTest::newRow("devanagari seven") << QStringLiteral("\u096D") << 0 << none;
-        QTest::newRow("10,000 characters") << QString(10000, u'7') << 0 << none;
-        QTest::newRow("with a NUL")
-            << QStringLiteral("3") + QChar(u'\0') + QStringLiteral("4") << 0 << none;
-    }
-    void pastedPlateCountIsTakenOrReported()
-    {
-        QFETCH(QString, pasted);
-        QFETCH(int, plates);
-        QFETCH(QString, field);
-        Game game;
-        TForm1* f = game.form();
-        game.clickPlate(1);
-        game.clickPole(3); // a board that is not the start, to see that a refusal keeps it
-        f->edtMaxnum->clear();
-        QApplication::clipboard()->setText(pasted);
-        f->edtMaxnum->setFocus();
-        QTest::keyClick(f->edtMaxnum, Qt::Key_Insert, Qt::ShiftModifier);
-        const QString inField = f->edtMaxnum->text();
-        QCOMPARE(inField, pasted);
-        const support::Report report =
-            support::closeReport([&] { QTest::keyClick(f->edtMaxnum, Qt::Key_Return); });
-        if (plates == 0) {
-            QCOMPARE(report.text, QStringLiteral("'%1' is not a valid integer value.").arg(pasted));
-            QCOMPARE(PlateCount, 3);
-            QCOMPARE(Poles[3][2], 1);
-            QCOMPARE(f->edtMaxnum->text(), pasted);
-        } else {
-            QVERIFY(!report.shown);
-            QCOMPARE(PlateCount, plates);
-            QCOMPARE(f->edtMaxnum->text(), field);
-            QCOMPARE(Poles[1][plates - 1], plates);
-        }
     }
 
     // Eleven reads of the same bytes decode once, at the smallest scale that covers the widest

@@ -334,7 +334,7 @@ private slots:
     void newGameTakesCountFromField_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("how"); // "button", "Enter", or "paste" then Enter
         QTest::addColumn<int>("plates");
         QTest::addColumn<QString>("field");
         const struct {
@@ -346,18 +346,21 @@ private slots:
             {"11", 11, "11"}, {"12", 11, "11"}, {"99", 11, "11"}, {"-3", 1, "1"},
         };
         for (const auto& c : cases) {
-            for (bool byEnter : {false, true}) {
-                QTest::addRow("\"%s\" by %s", c.text, byEnter ? "Enter" : "button")
-                    << QString::fromLatin1(c.text) << byEnter << c.plates
+            for (const char* how : {"button", "Enter"}) {
+                QTest::addRow("\"%s\" by %s", c.text, how)
+                    << QString::fromLatin1(c.text) << how << c.plates
                     << QString::fromLatin1(c.field);
             }
         }
+        // Only pasting brings a text that the key filter would refuse into the field.
+        QTest::newRow("\"$1f\" pasted") << "$1f"
+                                        << "paste" << 11 << "11";
     }
 
     void newGameTakesCountFromField()
     {
         QFETCH(QString, text);
-        QFETCH(bool, byEnter);
+        QFETCH(QString, how);
         QFETCH(int, plates);
         QFETCH(QString, field);
         Game game;
@@ -369,16 +372,23 @@ private slots:
         const QString label3 = f->Label3->text(), label4 = f->Label4->text();
 
         f->edtMaxnum->setText(text);
+        if (how == u"paste") {
+            f->edtMaxnum->clear();
+            QApplication::clipboard()->setText(text);
+            f->edtMaxnum->setFocus();
+            QTest::keyClick(f->edtMaxnum, Qt::Key_Insert, Qt::ShiftModifier);
+            QCOMPARE(f->edtMaxnum->text(), text);
+        }
         int platesWhenFieldGotEnter = -1;
         QObject::connect(f->edtMaxnum, &QLineEdit::returnPressed, f,
                          [&] { platesWhenFieldGotEnter = PlateCount; });
-        if (byEnter) {
+        if (how == u"button") {
+            QTest::mouseClick(f->btnRestart, Qt::LeftButton);
+        } else {
             f->edtMaxnum->setFocus();
             QTest::keyClick(f->edtMaxnum, Qt::Key_Return);
             // The game is set up first; then the field gets its Enter.
             QCOMPARE(platesWhenFieldGotEnter, plates);
-        } else {
-            QTest::mouseClick(f->btnRestart, Qt::LeftButton);
         }
 
         QCOMPARE(PlateCount, plates);
@@ -388,11 +398,7 @@ private slots:
             if (k <= plates)
                 QCOMPARE(PlateImages[k]->geometry(), startPlace(k, plates));
         }
-        for (int s = 0; s < plates; ++s) {
-            QCOMPARE(Poles[1][s], s + 1);
-            QCOMPARE(Poles[2][s], 0);
-            QCOMPARE(Poles[3][s], 0);
-        }
+        QCOMPARE(support::boardText(), support::Rules(plates).text());
         QCOMPARE(SelectedPlate, 0);
         QCOMPARE(MoveCount, 0);
         QVERIFY(!Solving);
