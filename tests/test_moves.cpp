@@ -539,10 +539,7 @@ private slots:
         QCOMPARE(Form1->Label4->text(), counted == 0 ? label4 : moveText(counted));
         QCOMPARE(LastTarget, target);
         QCOMPARE(StepCount, 0);
-        int slot = PlateCount - 1;
-        while (Poles[target][slot] != plate)
-            --slot;
-        QCOMPARE(PlateImages[plate]->geometry(), support::slotRect(plate, target, slot));
+        QVERIFY(support::picturesFollowBoard());
     }
 };
 

@@ -77,20 +77,33 @@ private slots:
         QCOMPARE(f->tmrReplaySteps->isEnabled(), plates > 1);
     }
 
+    // A finished replay leaves ReplayPos at its end; the next game's replay starts from its own
+    // first step all the same.
     void replayShowsEveryStepAndStopsOnTheLast_data()
     {
+        QTest::addColumn<int>("earlier"); // plates of a replay finished before, 0: none
         QTest::addColumn<int>("plates");
         QTest::addColumn<QList<int>>("firstShown");
-        QTest::newRow("1 plate") << 1 << QList{1};
-        QTest::newRow("3 plates") << 3 << QList{1, 2, 1, 3, 1, 2, 1};
-        QTest::newRow("11 plates") << 11 << QList{1, 2, 1, 3, 1, 2, 1, 4, 1, 2, 1, 3, 1, 2, 1};
+        QTest::newRow("1 plate") << 0 << 1 << QList{1};
+        QTest::newRow("3 plates") << 0 << 3 << QList{1, 2, 1, 3, 1, 2, 1};
+        QTest::newRow("11 plates") << 0 << 11 << QList{1, 2, 1, 3, 1, 2, 1, 4, 1, 2, 1, 3, 1, 2, 1};
+        QTest::newRow("2 plates after 3") << 3 << 2 << QList{1, 2, 1};
+        QTest::newRow("3 plates after 2") << 2 << 3 << QList{1, 2, 1, 3, 1, 2, 1};
+        QTest::newRow("3 plates after 3") << 3 << 3 << QList{1, 2, 1, 3, 1, 2, 1};
+        QTest::newRow("1 plate after 11") << 11 << 1 << QList{1};
     }
     void replayShowsEveryStepAndStopsOnTheLast()
     {
+        QFETCH(int, earlier);
         QFETCH(int, plates);
         QFETCH(QList<int>, firstShown);
         Game game;
         TForm1* f = game.form();
+        if (earlier > 0) {
+            QVERIFY(game.startGame(earlier));
+            game.pressAutoSolve();
+            QCOMPARE(game.tickToTheEnd(), (1 << earlier) - 1);
+        }
         QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
         const int last = (1 << plates) - 1;
@@ -206,42 +219,6 @@ private slots:
         QCOMPARE(StepCount, steps);
         QCOMPARE(LastTarget, lastTarget);
         QCOMPARE(plateGeometries(), before);
-    }
-
-    // A finished replay leaves ReplayPos at its end; the next game's replay starts from its own
-    // first step all the same.
-    void secondReplayStartsFromItsFirstStep_data()
-    {
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("second");
-        QTest::newRow("3 plates, then 2") << 3 << 2;
-        QTest::newRow("2 plates, then 3") << 2 << 3;
-        QTest::newRow("3 plates, then 3") << 3 << 3;
-        QTest::newRow("11 plates, then 1") << 11 << 1;
-    }
-    void secondReplayStartsFromItsFirstStep()
-    {
-        QFETCH(int, first);
-        QFETCH(int, second);
-        Game game;
-        QVERIFY(game.startGame(first));
-        game.pressAutoSolve();
-        QCOMPARE(game.tickToTheEnd(), (1 << first) - 1);
-
-        QVERIFY(game.startGame(second));
-        game.pressAutoSolve();
-        const int last = (1 << second) - 1;
-        QCOMPARE(StepCount, last);
-        Rules rules(second);
-        for (int k = 1; k <= last; ++k) {
-            game.tick();
-            QCOMPARE(ReplayPos, k);
-            QVERIFY(rules.move(Steps[k].From, Steps[k].To) != 0);
-            QCOMPARE(boardText(), rules.text());
-            QVERIFY(support::picturesFollowBoard());
-        }
-        QVERIFY(!game.form()->tmrReplaySteps->isEnabled());
-        QCOMPARE(boardText(), solvedBoard(second));
     }
 
     void newGameDuringReplayStopsIt_data()

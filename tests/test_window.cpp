@@ -26,12 +26,6 @@ using support::Game;
 
 namespace {
 
-// Where plate k stands on pole 1 of a fresh game with plates plates: in slot k - 1.
-QRect startPlace(int k, int plates)
-{
-    return support::slotRect(k, 1, k - 1, plates);
-}
-
 // Everything a new game may change, and what it must leave alone, as readable lines so that a
 // comparison names the first difference.
 QStringList stateOf(TForm1* f)
@@ -396,7 +390,7 @@ private slots:
         for (int k = 1; k <= MaxPlates; ++k) {
             QCOMPARE(PlateImages[k]->isVisible(), k <= plates);
             if (k <= plates)
-                QCOMPARE(PlateImages[k]->geometry(), startPlace(k, plates));
+                QCOMPARE(PlateImages[k]->geometry(), support::slotRect(k, 1, k - 1, plates));
         }
         QCOMPARE(support::boardText(), support::Rules(plates).text());
         QCOMPARE(SelectedPlate, 0);
@@ -567,7 +561,7 @@ private slots:
         QVERIFY(game.startGame(3));
         QCOMPARE(support::boardText(), QStringLiteral("123||"));
         for (int k = 1; k <= 3; ++k)
-            QCOMPARE(PlateImages[k]->geometry(), startPlace(k, 3));
+            QCOMPARE(PlateImages[k]->geometry(), support::slotRect(k, 1, k - 1, 3));
         QCOMPARE(SelectedPlate, 0);
         QCOMPARE(MoveCount, 0);
         QCOMPARE(f->Label4->text(), QStringLiteral("Move #2"));
@@ -781,7 +775,7 @@ private slots:
         f->edtMaxnum->setText(QStringLiteral("5"));
         QTest::keyClick(focused(), Qt::Key_S, Qt::AltModifier);
         QTRY_COMPARE(PlateCount, 5);
-        QCOMPARE(PlateImages[5]->geometry(), startPlace(5, 5));
+        QCOMPARE(PlateImages[5]->geometry(), support::slotRect(5, 1, 4, 5));
 
         QTest::keyClick(focused(), Qt::Key_O, Qt::AltModifier);
         QCOMPARE(focused(), f->TrackBar1);
@@ -941,7 +935,7 @@ private slots:
             QCOMPARE(PlateImages[k]->isVisible(), k <= 3);
         }
         for (int k = 1; k <= 3; ++k)
-            QCOMPARE(PlateImages[k]->geometry(), startPlace(k, 3));
+            QCOMPARE(PlateImages[k]->geometry(), support::slotRect(k, 1, k - 1, 3));
         QCOMPARE(PoleImages[1], f->Image1);
         QCOMPARE(PoleImages[3], f->Image3);
         QCOMPARE(f->Image2->Tag, 2);
