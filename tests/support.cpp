@@ -116,7 +116,7 @@ void setBoard(const QString& text, int slotCount)
     }
 }
 
-Rules::Rules(int plates) : plates_(plates)
+Rules::Rules(int plates)
 {
     for (int k = plates; k >= 1; --k)
         poles_[1].append(k);

@@ -61,7 +61,6 @@ public:
     QString text() const;
 
 private:
-    int plates_;
     QList<int> poles_[4]; // 1 to 3; the last entry is the top plate
 };
 
