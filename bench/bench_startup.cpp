@@ -52,7 +52,6 @@ void BM_DecodePhotograph_Full(benchmark::State& state)
     JpegLimits unbounded;
     unbounded.maxPixels = qint64(1) << 40;
     unbounded.maxBufferedPixels = qint64(1) << 40;
-    unbounded.maxWorkingMemory = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadJpeg(photo, {}, unbounded));
     state.counters["MB"] = double(photo.size()) / 1e6;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const Version = ZARN_VERSION;
-
 bool isSet(const char* name)
 {
     return !qEnvironmentVariableIsEmpty(name);
@@ -48,7 +46,7 @@ std::optional<int> AnswerCommandLine(int argc, const char* const argv[], bool ha
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            out << ProgramName << ' ' << Version << '\n';
+            out << ProgramName << ' ' << ZARN_VERSION << '\n';
             return 0;
         }
     }

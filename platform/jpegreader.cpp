@@ -65,7 +65,7 @@ int readHeader(Decoder& d, const unsigned char* data, unsigned long size, QSize 
         return d.err.pub.msg_code;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
-    d.cinfo.mem->max_memory_to_use = limits.maxWorkingMemory;
+    d.cinfo.mem->max_memory_to_use = long(8 * limits.maxBufferedPixels) + (16L << 20);
     jpeg_mem_src(&d.cinfo, data, size);
     jpeg_read_header(&d.cinfo, TRUE);
     d.heldWhole = jpeg_has_multiple_scans(&d.cinfo);

@@ -15,10 +15,9 @@ struct JpegLimits {
     // DCT coefficients at full size whatever the scale: such a picture may have at most this many
     // pixels of its own, more than all but medium-format cameras take. Its header is checked
     // before any decoding.
+    // libjpeg's working memory follows from it: four components at full size, 8 bytes a pixel,
+    // and room for its row buffers.
     qint64 maxBufferedPixels = 64'000'000;
-    // libjpeg's working memory for a picture it holds whole: four components at full size, 8
-    // bytes a pixel at maxBufferedPixels, and room for its row buffers.
-    long maxWorkingMemory = 8 * 64'000'000L + (16L << 20);
 };
 
 // Decodes the whole picture. When fit is given, libjpeg scales it down while decoding, to the

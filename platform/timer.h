@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
-// timer.h: a timer with Enabled, Interval in milliseconds, a tick event and a Tag.
+// timer.h: a timer that can be enabled, with an interval in milliseconds, a tick event and a Tag.
 #pragma once
 
 #include <QObject>

@@ -162,6 +162,11 @@ QString Rules::text() const
     return poles.join(u'|');
 }
 
+QString Rules::solved(int plates)
+{
+    return QStringLiteral("||") + QLatin1String(PlateDigits + 1, plates);
+}
+
 QRect slotRect(int plate, int pole, int slot, int plates)
 {
     static constexpr int PoleLefts[] = {0, 288, 576};

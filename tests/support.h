@@ -59,6 +59,8 @@ public:
     int move(int from, int to);
     // The board in the notation of boardText.
     QString text() const;
+    // All plates on pole 3, in that notation.
+    static QString solved(int plates);
 
 private:
     QList<int> poles_[4]; // 1 to 3; the last entry is the top plate

@@ -35,11 +35,6 @@ Rules replayed(int plates, int last)
     return rules;
 }
 
-QString solvedBoard(int plates)
-{
-    return QStringLiteral("||") + QStringLiteral("123456789AB").left(plates);
-}
-
 } // namespace
 
 class TestReplay : public QObject {
@@ -63,7 +58,7 @@ private slots:
         TForm1* f = game.form();
         QVERIFY(game.startGame(plates));
         game.pressAutoSolve();
-        QCOMPARE(boardText(), solvedBoard(plates));
+        QCOMPARE(boardText(), Rules::solved(plates));
         const QList<QRect> before = plateGeometries();
 
         game.tick();
@@ -130,7 +125,7 @@ private slots:
         QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(shown.first(firstShown.size()), firstShown);
         QCOMPARE(ReplayPos, last);
-        QCOMPARE(boardText(), solvedBoard(plates));
+        QCOMPARE(boardText(), Rules::solved(plates));
     }
 
     // Steps may hold more than the solution: the player's moves in solving mode are recorded
@@ -162,7 +157,7 @@ private slots:
         QCOMPARE(ReplayPos, 7);
         QVERIFY(!f->tmrReplaySteps->isEnabled());
         if (ticksBefore == 0)
-            QCOMPARE(boardText(), solvedBoard(3));
+            QCOMPARE(boardText(), Rules::solved(3));
     }
 
     // A step whose pole holds no plate takes nothing and moves nothing, and still counts.
@@ -265,7 +260,7 @@ private slots:
         QVERIFY(game.startGame(newPlates));
         game.pressAutoSolve();
         QCOMPARE(game.tickToTheEnd(), (1 << newPlates) - 1);
-        QCOMPARE(boardText(), solvedBoard(newPlates));
+        QCOMPARE(boardText(), Rules::solved(newPlates));
         QVERIFY(support::picturesFollowBoard());
     }
 
@@ -324,7 +319,7 @@ private slots:
 
         QCOMPARE(StepCount, MaxSteps);
         QCOMPARE(LastTarget, 3);
-        QCOMPARE(boardText(), solvedBoard(11));
+        QCOMPARE(boardText(), Rules::solved(11));
         QCOMPARE(plateGeometries(), before);
     }
 
@@ -375,7 +370,7 @@ private slots:
         QVERIFY(!f->tmrReplaySteps->isEnabled());
         QCOMPARE(ReplayPos, 7);
         QCOMPARE(plateGeometries(), before);
-        QCOMPARE(boardText(), solvedBoard(3));
+        QCOMPARE(boardText(), Rules::solved(3));
     }
 
     // The slider, moved by keys or set as a drag sets it, gives the replay its time between
@@ -444,7 +439,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!f->tmrReplaySteps->isEnabled(), 10000);
         QCOMPARE(ReplayPos, 7);
-        QCOMPARE(boardText(), solvedBoard(3));
+        QCOMPARE(boardText(), Rules::solved(3));
         QVERIFY(support::picturesFollowBoard());
     }
 };

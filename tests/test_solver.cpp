@@ -189,8 +189,7 @@ private slots:
         QCOMPARE(f->Label3->text(), label3);
         QCOMPARE(SelectedPlate, selected);
         QCOMPARE(plateGeometries(), pictures);
-        QCOMPARE(support::boardText(),
-                 QStringLiteral("||") + QStringLiteral("123456789AB").left(plates));
+        QCOMPARE(support::boardText(), Rules::solved(plates));
         QVERIFY(Solving);
         QVERIFY(f->tmrReplaySteps->isEnabled());
         QCOMPARE(f->tmrReplaySteps->Tag, 0);
