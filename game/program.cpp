@@ -5,6 +5,7 @@
 
 #include "game/form1.h"
 #include "platform/application.h"
+#include "platform/system.h"
 
 #include <QGuiApplication>
 
@@ -22,7 +23,8 @@ bool isSet(const char* name)
 
 bool EnvironmentHasDisplay()
 {
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+    return SystemAlwaysHasDisplay() || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") ||
+           isSet("QT_QPA_PLATFORM");
 }
 
 std::optional<int> AnswerCommandLine(int argc, const char* const argv[], bool hasDisplay,
@@ -74,6 +76,10 @@ void CreateMainWindow()
 
 int RunProgram(int argc, char* argv[])
 {
+    // Only a command line can have an answer to print; a game started from a console without
+    // one stays free of that console.
+    if (argc > 1)
+        AttachStartingConsole();
     if (const auto status =
             AnswerCommandLine(argc, argv, EnvironmentHasDisplay(), std::cout, std::cerr))
         return *status;

@@ -1,0 +1,40 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
+// system_windows.cpp: Windows, where there is always a desktop, and a windowed program started
+// from a console must attach to it to print there.
+#include "platform/system.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include <windows.h>
+
+namespace {
+
+// A handle inherited from a redirection or a pipe is a file of some type.
+bool connected(DWORD stream)
+{
+    const HANDLE handle = GetStdHandle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+} // namespace
+
+bool SystemAlwaysHasDisplay()
+{
+    return true;
+}
+
+void AttachStartingConsole()
+{
+    const bool out = connected(STD_OUTPUT_HANDLE);
+    const bool err = connected(STD_ERROR_HANDLE);
+    if ((out && err) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    // The C++ streams write through these, so they follow.
+    if (!out && std::freopen("CONOUT$", "w", stdout))
+        std::cout.clear();
+    if (!err && std::freopen("CONOUT$", "w", stderr))
+        std::cerr.clear();
+}
