@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The ZarnTower developers
+# SPDX-License-Identifier: MIT
+# check_windows.sh BUILD_DIR: the Windows build as a player meets it, under wine on its own Xvfb
+# with a window manager: the executable's imports, --help and --version; the game from the zip,
+# beside its picture (caption, client size, the plates, one move by clicks, Alt+X); then the
+# installer run silently, the game started through its Start menu shortcut, and the uninstaller
+# run silently, after which nothing the installer made is left.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+
+scratch=$(mktemp -d)
+export WINEPREFIX="$scratch/wine" WINEDEBUG=-all
+# No Mono or Gecko to offer, and no menu entries written outside the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+pids=()
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for a command to succeed.
+wait_for() {
+  local tenths=$1 i
+  shift
+  for i in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+for tool in wine wineserver winepath Xvfb openbox xwininfo xdotool import convert unzip \
+  x86_64-w64-mingw32-objdump \
+  x86_64-w64-mingw32-strings; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: scripts/check installs what this check needs"
+done
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+name=ZarnTower-$version-win64
+zip=$build/$name.zip
+setup=$build/$name-setup.exe
+[ -f "$zip" ] && [ -f "$setup" ] || fail "no $name.zip or $name-setup.exe: run scripts/package-windows"
+
+# --- The executable: a windowed program that needs only what every Windows has.
+unzip -q "$zip" -d "$scratch/zip"
+folder=$scratch/zip/$name
+for file in ZarnTower.exe Zarn.jpg README.txt LICENSE.txt; do
+  [ -f "$folder/$file" ] || fail "the zip holds no $file"
+done
+exe=$folder/ZarnTower.exe
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "ZarnTower.exe is no windowed program"
+dlls=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
+system_dlls=" advapi32.dll comdlg32.dll dwmapi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll \
+ole32.dll oleaut32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll \
+version.dll winmm.dll ws2_32.dll netapi32.dll authz.dll dwrite.dll d3d9.dll dxgi.dll wtsapi32.dll "
+while read -r dll; do
+  [[ $system_dlls == *" $dll "* ]] || fail "ZarnTower.exe imports $dll, which Windows does not ship"
+done <<<"$dlls"
+# Resource names and version texts are UTF-16.
+resources=$(x86_64-w64-mingw32-strings -el "$exe")
+grep -qx MAINICON <<<"$resources" || fail "ZarnTower.exe has no MAINICON"
+grep -qx "$version" <<<"$resources" && grep -qx ProductVersion <<<"$resources" \
+  || fail "ZarnTower.exe has no version information"
+
+wine wineboot -i >/dev/null 2>&1 || fail "wine cannot set up its prefix"
+wineserver -w
+out=$(cd "$folder" && wine ./ZarnTower.exe --version 2>/dev/null | tr -d '\r') || fail "--version failed"
+[ "$out" = "ZarnTower $version" ] || fail "--version says '$out'"
+out=$(cd "$folder" && wine ./ZarnTower.exe --help 2>/dev/null | tr -d '\r') || fail "--help failed"
+grep -q '^Usage: zarntower' <<<"$out" || fail "--help does not show the usage: $out"
+
+# --- A desktop: Xvfb with openbox, which frames the window and gives it the focus.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" \
+  2>"$scratch/xvfb.log" &
+pids+=($!)
+wait_for 100 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+export DISPLAY=:$(head -1 "$scratch/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+openbox >/dev/null 2>&1 &
+pids+=($!)
+
+window=
+window_shown() {
+  window=$(xwininfo -name "Hanoi's Tower -- Zarn" 2>/dev/null |
+    sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable'
+}
+game_gone() {
+  ! xwininfo -name "Hanoi's Tower -- Zarn" >/dev/null 2>&1
+}
+
+colour=unknown
+# The colour at a point of the window's client area, as "r g b".
+colour_at() {
+  import -window "$window" "$scratch/shot.png" 2>/dev/null || return 1
+  colour=$(convert "$scratch/shot.png" -format \
+    "%[fx:int(255*p{$1,$2}.r+.5)] %[fx:int(255*p{$1,$2}.g+.5)] %[fx:int(255*p{$1,$2}.b+.5)]" info:)
+}
+# The shipped picture is wood: brown, far from the grey of the window and the poles.
+wood_at() {
+  colour_at "$1" "$2" || return 1
+  local r g b
+  read -r r g b <<<"$colour"
+  [ "$r" -gt "$g" ] && [ "$g" -gt "$b" ] && [ $((r - b)) -ge 60 ] && [ "$g" -ge 70 ]
+}
+not_wood_at() {
+  ! wood_at "$1" "$2" && [ "$colour" != unknown ]
+}
+
+# Plate 1 of the first game, the top one of three on pole 1, covers 121..143 x 267..296 of the
+# client area; at the foot of pole 3 it covers 697..719 x 327..356.
+play_one_move_and_exit() {
+  local where=$1
+  wait_for 300 window_shown || fail "no game window $where"
+  local geometry
+  geometry=$(xwininfo -id "$window" | sed -n 's/^  Width: //p; s/^  Height: //p' | paste -sd x)
+  [ "$geometry" = 841x481 ] || fail "the client area is $geometry $where, not 841x481"
+  wait_for 100 wood_at 132 282 || fail "plate 1 does not show the picture $where: $colour"
+  not_wood_at 708 342 || fail "pole 3 shows a plate before any move $where"
+  xdotool mousemove --window "$window" 132 282 click 1
+  sleep 0.3
+  xdotool mousemove --window "$window" 700 150 click 1
+  wait_for 50 wood_at 708 342 || fail "a click on plate 1 and one on pole 3 did not move it $where"
+  not_wood_at 132 282 || fail "plate 1 is still on pole 1 after its move $where"
+  cp "$scratch/shot.png" "$build/windows-$2.png"
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+x
+  wait_for 100 game_gone || fail "Alt+X did not end the game $where"
+}
+
+# --- The game from the zip, started in its folder.
+(cd "$folder" && exec wine ./ZarnTower.exe) >"$scratch/game.log" 2>&1 &
+game=$!
+pids+=("$game")
+play_one_move_and_exit "from the zip" zip
+wait "$game" || fail "the game from the zip ended with status $?"
+
+# --- The installer, silently, for all users.
+wine "$setup" /S || fail "the installer failed"
+wineserver -w
+installed="$WINEPREFIX/drive_c/Program Files/ZarnTower"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZarnTower.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZarnTower'
+for file in ZarnTower.exe Zarn.jpg README.txt LICENSE.txt Uninstall.exe; do
+  [ -f "$installed/$file" ] || fail "the installer put no $file into Program Files"
+done
+cmp -s "$installed/ZarnTower.exe" "$exe" || fail "the installed ZarnTower.exe is not the zip's"
+[ -f "$shortcut" ] || fail "the installer made no Start menu shortcut"
+entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
+for value in "DisplayName REG_SZ ZarnTower" "DisplayVersion REG_SZ $version" \
+  "Publisher REG_SZ The ZarnTower developers" \
+  'DisplayIcon REG_SZ C:\Program Files\ZarnTower\ZarnTower.exe,0' \
+  'UninstallString REG_SZ "C:\Program Files\ZarnTower\Uninstall.exe"'; do
+  grep -qF "$value" <<<"$(sed 's/^ *//; s/  */ /g' <<<"$entry")" \
+    || fail "the Add/Remove Programs entry lacks '$value': $entry"
+done
+size=$(sed -n 's/^ *EstimatedSize *REG_DWORD *0x\([0-9a-f]*\).*/\1/p' <<<"$entry")
+[ -n "$size" ] && [ $((16#$size)) -ge 10000 ] || fail "the entry's size is '${size:-missing}'"
+
+# --- The installed game, started through its shortcut, which names the folder it runs in.
+wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\ZarnTower.lnk' \
+  >"$scratch/start.log" 2>&1 || fail "the shortcut does not start: $(cat "$scratch/start.log")"
+play_one_move_and_exit "from the Start menu" installed
+
+# --- The uninstaller, silently: nothing the installer made stays.
+wine "$installed/Uninstall.exe" /S || fail "the uninstaller failed"
+wineserver -w
+[ ! -e "$installed" ] || fail "the uninstaller left $(ls -A "$installed")"
+[ ! -e "$shortcut" ] || fail "the uninstaller left the Start menu shortcut"
+if wine reg query "$key" >/dev/null 2>&1; then
+  fail "the uninstaller left the Add/Remove Programs entry"
+fi
+echo "check_windows: all passed"

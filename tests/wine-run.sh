@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The ZarnTower developers
+# SPDX-License-Identifier: MIT
+# wine-run.sh PROGRAM.exe [ARGS]: runs a Windows test program under wine for CTest. Under wine a
+# test program's output does not reach a pipe, so QtTest writes its log to a file, shown after.
+set -uo pipefail
+program=$1
+shift
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+WINEDEBUG=-all wine "$program" "$@" -o "$(winepath -w "$log" 2>/dev/null),txt"
+status=$?
+tr -d '\r' <"$log"
+exit "$status"
