@@ -29,7 +29,10 @@ QByteArray shippedPicture()
     return file.readAll();
 }
 
-QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality)
+namespace {
+
+QByteArray compress(QSize size, int components, J_COLOR_SPACE given, J_COLOR_SPACE stored,
+                    const RowFill& fill, bool progressive, int quality)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -40,14 +43,15 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int qual
     jpeg_mem_dest(&cinfo, &out, &length);
     cinfo.image_width = JDIMENSION(size.width());
     cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = given;
     jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, stored);
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(std::size_t(size.width()) * 3);
+    std::vector<unsigned char> row(std::size_t(size.width()) * std::size_t(components));
     while (cinfo.next_scanline < cinfo.image_height) {
         fill(int(cinfo.next_scanline), row.data());
         JSAMPROW line = row.data();
@@ -58,6 +62,18 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int qual
     jpeg_destroy_compress(&cinfo);
     std::free(out);
     return bytes;
+}
+
+} // namespace
+
+QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality)
+{
+    return compress(size, 3, JCS_RGB, JCS_YCbCr, fill, progressive, quality);
+}
+
+QByteArray writeCmykJpeg(QSize size, const RowFill& fill, bool ycck)
+{
+    return compress(size, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, fill, false, 90);
 }
 
 namespace {

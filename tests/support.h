@@ -31,6 +31,9 @@ QByteArray shippedPicture();
 // gives each row its RGB bytes.
 using RowFill = std::function<void(int y, unsigned char* rgb)>;
 QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75);
+// The same with four bytes a pixel, C, M, Y and K as the file stores them, each 255 for no ink
+// as Adobe's programs write them; kept as CMYK, or as YCCK when ycck is set.
+QByteArray writeCmykJpeg(QSize size, const RowFill& fill, bool ycck = false);
 
 // ---- The board as text, one notation for setting and reading it.
 // The poles from left to right, apart by "|"; each pole its slots from the highest (slot 0)
