@@ -12,12 +12,16 @@
 
 #include "platform/timer.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace support {
 
@@ -247,6 +251,31 @@ bool picturesFollowBoard()
 QString jpegError(int code)
 {
     return QStringLiteral("JPEG error #%1").arg(code);
+}
+
+Stop runInChild(const std::function<void()>& action)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        qFatal("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        // The stop is the program's own: the test framework's crash report stays out of it.
+        signal(SIGABRT, SIG_DFL);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        action();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray written;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, QString::fromLocal8Bit(written)};
 }
 
 Report closeReport(const std::function<void()>& action)

@@ -89,6 +89,14 @@ QString pictureMismatch();
 // that the error report adds.
 QString jpegError(int code);
 
+// How a child process running an action ended: stopped by abort() rather than returning, and
+// what it wrote to its standard error. A range check that stops the program fails one check so.
+struct Stop {
+    bool aborted = false;
+    QString message;
+};
+Stop runInChild(const std::function<void()>& action);
+
 // What a message box showed, read from the real box before it was closed with OK.
 struct Report {
     bool shown = false;
