@@ -12,12 +12,16 @@
 
 #include "platform/timer.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace support {
 
@@ -29,7 +33,10 @@ QByteArray shippedPicture()
     return file.readAll();
 }
 
-QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality)
+namespace {
+
+QByteArray compress(QSize size, int components, J_COLOR_SPACE given, J_COLOR_SPACE stored,
+                    const RowFill& fill, bool progressive, int quality)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -40,14 +47,15 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int qual
     jpeg_mem_dest(&cinfo, &out, &length);
     cinfo.image_width = JDIMENSION(size.width());
     cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = components;
+    cinfo.in_color_space = given;
     jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, stored);
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(std::size_t(size.width()) * 3);
+    std::vector<unsigned char> row(std::size_t(size.width()) * std::size_t(components));
     while (cinfo.next_scanline < cinfo.image_height) {
         fill(int(cinfo.next_scanline), row.data());
         JSAMPROW line = row.data();
@@ -58,6 +66,18 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int qual
     jpeg_destroy_compress(&cinfo);
     std::free(out);
     return bytes;
+}
+
+} // namespace
+
+QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality)
+{
+    return compress(size, 3, JCS_RGB, JCS_YCbCr, fill, progressive, quality);
+}
+
+QByteArray writeCmykJpeg(QSize size, const RowFill& fill, bool ycck)
+{
+    return compress(size, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, fill, false, 90);
 }
 
 namespace {
@@ -231,6 +251,31 @@ bool picturesFollowBoard()
 QString jpegError(int code)
 {
     return QStringLiteral("JPEG error #%1").arg(code);
+}
+
+Stop runInChild(const std::function<void()>& action)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        qFatal("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        // The stop is the program's own: the test framework's crash report stays out of it.
+        signal(SIGABRT, SIG_DFL);
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[0]);
+        action();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray written;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        written.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, QString::fromLocal8Bit(written)};
 }
 
 Report closeReport(const std::function<void()>& action)

@@ -31,6 +31,9 @@ QByteArray shippedPicture();
 // gives each row its RGB bytes.
 using RowFill = std::function<void(int y, unsigned char* rgb)>;
 QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75);
+// The same with four bytes a pixel, C, M, Y and K as the file stores them, each 255 for no ink
+// as Adobe's programs write them; kept as CMYK, or as YCCK when ycck is set.
+QByteArray writeCmykJpeg(QSize size, const RowFill& fill, bool ycck = false);
 
 // ---- The board as text, one notation for setting and reading it.
 // The poles from left to right, apart by "|"; each pole its slots from the highest (slot 0)
@@ -85,6 +88,14 @@ QString pictureMismatch();
 // The JPEG reader's error for libjpeg's message code (JERR_NO_SOI ...), without the full stop
 // that the error report adds.
 QString jpegError(int code);
+
+// How a child process running an action ended: stopped by abort() rather than returning, and
+// what it wrote to its standard error. A range check that stops the program fails one check so.
+struct Stop {
+    bool aborted = false;
+    QString message;
+};
+Stop runInChild(const std::function<void()>& action);
 
 // What a message box showed, read from the real box before it was closed with OK.
 struct Report {

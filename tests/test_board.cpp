@@ -10,12 +10,8 @@
 #include <algorithm>
 #include <functional>
 
-#include <csignal>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 using support::boardText;
+using support::runInChild;
 using support::setBoard;
 
 namespace {
@@ -49,37 +45,6 @@ QString withStale(const char* board)
     for (QString& pole : poles)
         pole = QString(3 - pole.size(), u'.') + pole + Stale;
     return poles.join(u'|');
-}
-
-// What the child process wrote to its standard error before it stopped, and how it ended.
-struct Stop {
-    bool aborted = false;
-    QString message;
-};
-
-Stop runInChild(const std::function<void()>& action)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        qFatal("no pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        // The stop is the program's own: the test framework's crash report stays out of it.
-        signal(SIGABRT, SIG_DFL);
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
-        action();
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    QByteArray written;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        written.append(buffer, n);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, QString::fromLocal8Bit(written)};
 }
 
 } // namespace
@@ -204,6 +169,7 @@ private slots:
         QTest::newRow("all on pole 3, out of order") << 3 << "||213" << false << false;
         QTest::newRow("all on pole 2") << 3 << "|123|" << false << false;
         QTest::newRow("start with a plate twice") << 3 << "123|1|" << false << false;
+        QTest::newRow("start with a plate also on pole 3") << 3 << "123||1" << false << false;
         QTest::newRow("start with a gap") << 3 << "1.3||" << false << false;
         QTest::newRow("start, stale plates below") << 3 << withStale("123||") << false << true;
         QTest::newRow("solved, stale plates below") << 3 << withStale("||123") << true << false;
@@ -332,14 +298,14 @@ private slots:
     {
         QFETCH(std::function<void()>, access);
         QFETCH(QString, message);
-        const Stop stop = runInChild(access);
+        const support::Stop stop = runInChild(access);
         QVERIFY2(stop.aborted, "the program went on");
         QCOMPARE(stop.message, message);
     }
 
     void indexInRangeIsTaken()
     {
-        const Stop stop = runInChild([] {
+        const support::Stop stop = runInChild([] {
             Poles[3][10] = 11;
             Steps[2047] = Step{2, 3};
             if (Poles[3][10] != 11 || Steps[2047].To != 3)

@@ -5,9 +5,11 @@
 // memory.
 #include "support.h"
 
+#include "platform/jpegreader.h"
 #include "platform/picture.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -15,6 +17,7 @@
 
 #include <jerror.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -267,20 +270,52 @@ private slots:
                 first.constBits());
     }
 
+    // Every pixel, the last row and column too, against the colours expected; a file written
+    // by another program is held against the same picture in RGB, hence the wider tolerance.
+    void cmykPictureKeepsItsColours_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QImage>("expected");
+        QTest::addColumn<int>("tolerance");
+        // Stored as C, M, Y, K with 255 for no ink: the top half without black, the bottom half
+        // half black. The halves meet at the edge of a row of blocks, where CMYK keeps its
+        // colours exactly; YCCK holds its colour at half resolution and blurs there a little.
+        const QSize size(64, 48);
+        const auto fill = [](int y, unsigned char* cmyk) {
+            static constexpr unsigned char Top[] = {200, 100, 50, 255};
+            static constexpr unsigned char Bottom[] = {240, 160, 80, 128};
+            for (int x = 0; x < 64; ++x)
+                std::copy_n(y < 32 ? Top : Bottom, 4, cmyk + 4 * x);
+        };
+        QImage halves(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                halves.setPixel(x, y, y < 32 ? qRgb(200, 100, 50) : qRgb(120, 80, 40));
+        QTest::newRow("CMYK") << support::writeCmykJpeg(size, fill) << halves << 2;
+        QTest::newRow("YCCK") << support::writeCmykJpeg(size, fill, true) << halves << 8;
+        QTest::newRow("YCCK from another program")
+            << fixture("cmyk.jpg") << ReadJpeg(fixture("arithmetic.jpg")) << 16;
+    }
     void cmykPictureKeepsItsColours()
     {
-        auto pictureOf = [](const QByteArray& bytes) {
-            Game game(bytes);
-            return PlateImages[1]->picture();
-        };
-        const QImage cmyk = pictureOf(fixture("cmyk.jpg"));
-        const QImage rgb = pictureOf(fixture("arithmetic.jpg"));
-        QCOMPARE(cmyk.size(), rgb.size());
-        const QRgb a = cmyk.pixel(cmyk.width() / 2, cmyk.height() / 2);
-        const QRgb b = rgb.pixel(rgb.width() / 2, rgb.height() / 2);
-        QVERIFY2(qAbs(qRed(a) - qRed(b)) < 40 && qAbs(qGreen(a) - qGreen(b)) < 40 &&
-                     qAbs(qBlue(a) - qBlue(b)) < 40,
-                 "a CMYK picture is shown in other colours");
+        QFETCH(QByteArray, bytes);
+        QFETCH(QImage, expected);
+        QFETCH(int, tolerance);
+        Game game(bytes);
+        QVERIFY2(!game.startReport().shown, qPrintable(game.startReport().text));
+        const QImage shown = PlateImages[1]->picture();
+        QCOMPARE(shown.size(), expected.size());
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                if (qAbs(qRed(a) - qRed(b)) > tolerance ||
+                    qAbs(qGreen(a) - qGreen(b)) > tolerance ||
+                    qAbs(qBlue(a) - qBlue(b)) > tolerance)
+                    QFAIL(qPrintable(QStringLiteral("%1,%2 is %3 instead of %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(QColor(a).name(), QColor(b).name())));
+            }
     }
 
     // Whatever stands in the picture's place, it is reported as a file that cannot be opened.

@@ -505,20 +505,34 @@ private slots:
         QCOMPARE(Form1->Label4->text(), QString());
     }
 
+    // counted: moves counted by hand, or recorded while solving; recordedFrom: the poles of
+    // the recorded moves.
     void inconsistentBoardMovesWhatItFinds_data()
     {
         QTest::addColumn<QString>("board");
         QTest::addColumn<int>("plate");
         QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("solving");
+        QTest::addColumn<int>("room"); // moves that still fit into Steps while solving
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("counted");
+        QTest::addColumn<QList<int>>("recordedFrom");
 
         QTest::newRow("plate under another is taken out")
-            << QStringLiteral("123||") << 2 << 3 << QStringLiteral("1.3||2") << 1;
+            << QStringLiteral("123||") << 2 << 3 << false << 0 << QStringLiteral("1.3||2") << 1
+            << QList<int>{};
         QTest::newRow("plate found nowhere is placed uncounted")
-            << QStringLiteral("23||") << 1 << 2 << QStringLiteral("23|1|") << 0;
+            << QStringLiteral("23||") << 1 << 2 << false << 0 << QStringLiteral("23|1|") << 0
+            << QList<int>{};
         QTest::newRow("plate in two slots is counted twice")
-            << QStringLiteral("123|1|") << 1 << 3 << QStringLiteral("23||1") << 2;
+            << QStringLiteral("123|1|") << 1 << 3 << false << 0 << QStringLiteral("23||1") << 2
+            << QList<int>{};
+        QTest::newRow("plate in two slots is recorded twice while solving")
+            << QStringLiteral("123|1|") << 1 << 3 << true << 5 << QStringLiteral("23||1") << 2
+            << QList<int>{1, 2};
+        QTest::newRow("plate in two slots with room for one more step")
+            << QStringLiteral("123|1|") << 1 << 3 << true << 1 << QStringLiteral("23||1") << 1
+            << QList<int>{1};
     }
 
     void inconsistentBoardMovesWhatItFinds()
@@ -526,20 +540,44 @@ private slots:
         QFETCH(QString, board);
         QFETCH(int, plate);
         QFETCH(int, target);
+        QFETCH(bool, solving);
+        QFETCH(int, room);
         QFETCH(QString, after);
         QFETCH(int, counted);
+        QFETCH(QList<int>, recordedFrom);
 
         Game game;
         support::setBoard(board);
         const QString label4 = Form1->Label4->text();
+        const QList<QRect> pictures = support::plateGeometries();
+        Solving = solving;
+        const int recorded = solving ? MaxSteps - room : 0;
+        StepCount = recorded;
+        if (solving) {
+            // A step stored past the end of Steps stops the program: tried in a child first, it
+            // fails this row alone.
+            const support::Stop stop = support::runInChild([&] { MovePlate(plate, target); });
+            QVERIFY2(!stop.aborted, qPrintable(stop.message));
+        }
 
         QVERIFY(MovePlate(plate, target));
         QCOMPARE(support::boardText(), after);
-        QCOMPARE(MoveCount, counted);
-        QCOMPARE(Form1->Label4->text(), counted == 0 ? label4 : moveText(counted));
         QCOMPARE(LastTarget, target);
-        QCOMPARE(StepCount, 0);
-        QVERIFY(support::picturesFollowBoard());
+        if (!solving) {
+            QCOMPARE(MoveCount, counted);
+            QCOMPARE(Form1->Label4->text(), counted == 0 ? label4 : moveText(counted));
+            QCOMPARE(StepCount, 0);
+            QVERIFY(support::picturesFollowBoard());
+            return;
+        }
+        QCOMPARE(StepCount, recorded + counted);
+        for (int i = 0; i < counted; ++i) {
+            QCOMPARE(Steps[recorded + 1 + i].From, recordedFrom[i]);
+            QCOMPARE(Steps[recorded + 1 + i].To, target);
+        }
+        QCOMPARE(MoveCount, 0);
+        QCOMPARE(Form1->Label4->text(), label4);
+        QCOMPARE(support::plateGeometries(), pictures);
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -175,6 +176,7 @@ private slots:
         QTest::newRow("hex high bit") << "$80000000" << INT32_MIN;
         QTest::newRow("hex leading zeros beyond 8 digits") << "$000000001" << 1;
         QTest::newRow("dollar hex upper") << "$A" << 10;
+        QTest::newRow("hex digit 9") << "$19" << 25;
         QTest::newRow("0x hex with leading zero") << "0x0C" << 12;
         QTest::newRow("leading zero before two digits") << "011" << 11;
         QTest::newRow("largest") << "2147483647" << INT32_MAX;
@@ -217,6 +219,7 @@ private slots:
         QTest::newRow("non-hex digit") << "$1g";
         QTest::newRow("leading tab") << "\t5";
         QTest::newRow("decimal point") << "3.0";
+        QTest::newRow("colon, the character after 9") << "1:";
     }
     void textThatIsNoIntegerIsRejectedWithItsMessage()
     {
@@ -420,6 +423,8 @@ private slots:
         QTest::newRow("widest plate") << QSize(800, 600) << QSize(253, 30) << QSize(300, 225);
         QTest::newRow("tall picture, wide fit")
             << QSize(40, 800) << QSize(253, 30) << QSize(40, 800);
+        QTest::newRow("wide picture, its height decides")
+            << QSize(2400, 100) << QSize(253, 30) << QSize(900, 38);
         QTest::newRow("smaller than asked") << QSize(50, 20) << QSize(253, 30) << QSize(50, 20);
         QTest::newRow("no fit") << QSize(800, 600) << QSize() << QSize(800, 600);
     }
@@ -435,16 +440,45 @@ private slots:
         QVERIFY(near(read.pixel(decoded.width() / 2, decoded.height() / 2), First));
     }
 
-    // A small file may claim a huge picture; past the limit it is refused before decoding.
+    // A small file may claim a huge picture; past a bound it is refused before decoding. The
+    // bound itself is taken. decoded: empty when refused.
+    void jpegBeyondThePixelLimitIsRefused_data()
+    {
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<QSize>("fit");
+        QTest::addColumn<qint64>("maxPixels");
+        QTest::addColumn<qint64>("maxBufferedPixels");
+        QTest::addColumn<QSize>("decoded");
+        const qint64 all = 100 * 100, plenty = 1'000'000;
+        QTest::newRow("one pixel over") << false << QSize() << all - 1 << plenty << QSize();
+        QTest::newRow("exactly the bound") << false << QSize() << all << plenty << QSize(100, 100);
+        QTest::newRow("scaled down within the bound")
+            << false << QSize(50, 50) << all - 1 << plenty << QSize(50, 50);
+        QTest::newRow("held whole, one pixel over")
+            << true << QSize() << plenty << all - 1 << QSize();
+        QTest::newRow("held whole, exactly the bound")
+            << true << QSize() << plenty << all << QSize(100, 100);
+    }
     void jpegBeyondThePixelLimitIsRefused()
     {
-        const QByteArray jpeg = jpegOf(halves(QSize(100, 100), false));
+        QFETCH(bool, progressive);
+        QFETCH(QSize, fit);
+        QFETCH(qint64, maxPixels);
+        QFETCH(qint64, maxBufferedPixels);
+        QFETCH(QSize, decoded);
+        const QByteArray jpeg = support::writeJpeg(
+            QSize(100, 100), [](int, unsigned char* rgb) { std::fill_n(rgb, 300, 128); },
+            progressive);
         JpegLimits limits;
-        limits.maxPixels = 100 * 100 - 1;
-        const auto error = errorOf([&] { ReadJpeg(jpeg, {}, limits); });
-        QVERIFY(error && error->startsWith(QStringLiteral("JPEG error #")));
-        // Scaled down for its fit, the same picture is within the limit.
-        QCOMPARE(ReadJpeg(jpeg, QSize(50, 50), limits).size(), QSize(50, 50));
+        limits.maxPixels = maxPixels;
+        limits.maxBufferedPixels = maxBufferedPixels;
+        const Decoded d = decode([&] { return ReadJpeg(jpeg, fit, limits); });
+        if (decoded.isEmpty()) {
+            QCOMPARE(d.error, jpegError(JERR_IMAGE_TOO_BIG));
+        } else {
+            QVERIFY2(!d.error, qPrintable(d.error.value_or(QString())));
+            QCOMPARE(d.image.size(), decoded);
+        }
     }
 
     // Every cut either decodes to the full size or fails with libjpeg's number, and so does every
@@ -870,6 +904,9 @@ private slots:
         QTest::newRow("ctrl+V") << int(Qt::Key_V) << ctrl << "\x16" << 22;
         QTest::newRow("ctrl+V without text") << int(Qt::Key_V) << ctrl << "" << 22;
         QTest::newRow("ctrl+C") << int(Qt::Key_C) << ctrl << "\x03" << 3;
+        // Ctrl with the first and last letter: the line edit would select all and undo.
+        QTest::newRow("ctrl+A") << int(Qt::Key_A) << ctrl << "\x01" << 1;
+        QTest::newRow("ctrl+Z") << int(Qt::Key_Z) << ctrl << "\x1a" << 26;
         QTest::newRow("left") << int(Qt::Key_Left) << none << "" << -1;
         QTest::newRow("right") << int(Qt::Key_Right) << none << "" << -1;
         QTest::newRow("up") << int(Qt::Key_Up) << none << "" << -1;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <initializer_list>
 #include <sstream>
 #include <vector>
 
@@ -48,6 +49,37 @@ QString captured(const QString& text, const char* pattern)
         .match(text)
         .captured(1);
 }
+
+// Unsets the variables for as long as it lives, and puts them back as they were.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            saved_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+            qunsetenv(name);
+        }
+    }
+    ~SavedEnvironment()
+    {
+        for (const Variable& v : saved_) {
+            if (v.set)
+                qputenv(v.name, v.value);
+            else
+                qunsetenv(v.name);
+        }
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    struct Variable {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    std::vector<Variable> saved_;
+};
 
 const QString NoDisplay = QStringLiteral(
     "ZarnTower: no graphical display found (DISPLAY and WAYLAND_DISPLAY are not set)\n");
@@ -97,11 +129,41 @@ private slots:
             QCOMPARE(a.out, out);
             return;
         }
-        // The usage names what the game is, where its picture comes from, and the manual.
+        // The usage names what the game is, where its picture comes from, and the manual, and
+        // lists each option on a line of its own.
         QVERIFY(a.out.startsWith(QStringLiteral("Usage: zarntower\n")));
-        for (const char* part : {"Tower of Hanoi", "Zarn.jpg", "working directory",
-                                 "data directory", "--version", "zarntower(6)"})
+        for (const char* part :
+             {"Tower of Hanoi", "Zarn.jpg", "working directory", "data directory", "zarntower(6)"})
             QVERIFY2(a.out.contains(QLatin1String(part)), part);
+        for (const char* option : {"--help", "--version"})
+            QVERIFY2(
+                !captured(a.out, qPrintable(QStringLiteral("^  (%1) +\\S").arg(option))).isEmpty(),
+                option);
+    }
+
+    // Any one of these names a display, or a platform for Qt: Wayland without X counts too.
+    void anyOneDisplayVariableCountsAsADisplay_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // the one variable set; the others are unset
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("display");
+        QTest::newRow("none") << QByteArray() << QByteArray() << false;
+        QTest::newRow("DISPLAY") << QByteArray("DISPLAY") << QByteArray(":0") << true;
+        QTest::newRow("WAYLAND_DISPLAY")
+            << QByteArray("WAYLAND_DISPLAY") << QByteArray("wayland-0") << true;
+        QTest::newRow("QT_QPA_PLATFORM")
+            << QByteArray("QT_QPA_PLATFORM") << QByteArray("offscreen") << true;
+        QTest::newRow("DISPLAY empty") << QByteArray("DISPLAY") << QByteArray("") << false;
+    }
+    void anyOneDisplayVariableCountsAsADisplay()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        QFETCH(bool, display);
+        const SavedEnvironment saved({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        if (!name.isEmpty())
+            qputenv(name.constData(), value);
+        QCOMPARE(EnvironmentHasDisplay(), display);
     }
 
     // The real executable, started with an empty environment, says so on one line and stops.

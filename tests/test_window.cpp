@@ -336,8 +336,8 @@ private slots:
             int plates;
             const char* field;
         } cases[] = {
-            {"", 1, "1"},     {"0", 1, "1"},    {"00", 1, "1"},   {"1", 1, "1"},  {"05", 5, "05"},
-            {"11", 11, "11"}, {"12", 11, "11"}, {"99", 11, "11"}, {"-3", 1, "1"},
+            {"", 1, "1"},    {"0", 1, "1"},    {"00", 1, "1"},   {"1", 1, "1"},    {"01", 1, "01"},
+            {"05", 5, "05"}, {"11", 11, "11"}, {"12", 11, "11"}, {"99", 11, "11"}, {"-3", 1, "1"},
         };
         for (const auto& c : cases) {
             for (const char* how : {"button", "Enter"}) {
@@ -346,9 +346,14 @@ private slots:
                     << QString::fromLatin1(c.field);
             }
         }
-        // Only pasting brings a text that the key filter would refuse into the field.
+        // Only pasting brings a text that the key filter would refuse into the field. The
+        // bounds themselves, written another way, need no correction.
         QTest::newRow("\"$1f\" pasted") << "$1f"
                                         << "paste" << 11 << "11";
+        QTest::newRow("\"$B\" pasted") << "$B"
+                                       << "paste" << 11 << "$B";
+        QTest::newRow("\"011\" pasted") << "011"
+                                        << "paste" << 11 << "011";
     }
 
     void newGameTakesCountFromField()
@@ -583,40 +588,43 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<bool>("selectAll");
-        QTest::addColumn<char>("key");
+        QTest::addColumn<QString>("typed"); // the text of one key press
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QString>("after");
         const int none = Qt::NoModifier, alt = Qt::AltModifier, super = Qt::MetaModifier;
-        QTest::newRow("digit into empty field") << "" << false << '7' << none << "7";
-        QTest::newRow("zero") << "" << false << '0' << none << "0";
-        QTest::newRow("second digit") << "1" << false << '2' << none << "12";
-        QTest::newRow("digit replaces a selected one") << "1" << true << '5' << none << "5";
-        QTest::newRow("third digit") << "12" << false << '3' << none << "12";
-        QTest::newRow("third digit over a selection") << "12" << true << '3' << none << "12";
-        QTest::newRow("digit after a pasted long text") << "123" << false << '4' << none << "1234";
-        QTest::newRow("letter") << "1" << false << 'a' << none << "1";
-        QTest::newRow("capital letter") << "1" << false << 'Z' << none << "1";
-        QTest::newRow("letter over a selection") << "12" << true << 'x' << none << "12";
-        QTest::newRow("blank") << "1" << false << ' ' << none << "1";
-        QTest::newRow("minus") << "1" << false << '-' << none << "1";
-        QTest::newRow("plus") << "" << false << '+' << none << "";
-        QTest::newRow("colon") << "1" << false << ':' << none << "1";
-        QTest::newRow("semicolon") << "1" << false << ';' << none << "1";
-        QTest::newRow("dollar") << "" << false << '$' << none << "";
+        QTest::newRow("digit into empty field") << "" << false << "7" << none << "7";
+        QTest::newRow("zero") << "" << false << "0" << none << "0";
+        QTest::newRow("nine") << "" << false << "9" << none << "9";
+        QTest::newRow("second digit") << "1" << false << "2" << none << "12";
+        QTest::newRow("digit replaces a selected one") << "1" << true << "5" << none << "5";
+        QTest::newRow("third digit") << "12" << false << "3" << none << "12";
+        QTest::newRow("third digit over a selection") << "12" << true << "3" << none << "12";
+        QTest::newRow("digit after a pasted long text") << "123" << false << "4" << none << "1234";
+        QTest::newRow("letter") << "1" << false << "a" << none << "1";
+        QTest::newRow("capital letter") << "1" << false << "Z" << none << "1";
+        QTest::newRow("letter over a selection") << "12" << true << "x" << none << "12";
+        QTest::newRow("blank") << "1" << false << " " << none << "1";
+        QTest::newRow("minus") << "1" << false << "-" << none << "1";
+        QTest::newRow("plus") << "" << false << "+" << none << "";
+        QTest::newRow("colon") << "1" << false << ":" << none << "1";
+        QTest::newRow("semicolon") << "1" << false << ";" << none << "1";
+        QTest::newRow("dollar") << "" << false << "$" << none << "";
+        // A key whose text has several characters types them one at a time.
+        QTest::newRow("key typing two digits after one") << "1" << false << "23" << none << "12";
         // Keys held with Alt or the logo key that are no shortcut go through the same filter.
-        QTest::newRow("third digit with Alt") << "12" << false << '5' << alt << "12";
-        QTest::newRow("second digit with Alt") << "1" << false << '5' << alt << "15";
-        QTest::newRow("letter with Alt") << "" << false << 'p' << alt << "";
-        QTest::newRow("minus with Alt") << "3" << false << '-' << alt << "3";
-        QTest::newRow("third digit with Super") << "12" << false << '5' << super << "12";
-        QTest::newRow("letter with Super") << "1" << false << 'l' << super << "1";
+        QTest::newRow("third digit with Alt") << "12" << false << "5" << alt << "12";
+        QTest::newRow("second digit with Alt") << "1" << false << "5" << alt << "15";
+        QTest::newRow("letter with Alt") << "" << false << "p" << alt << "";
+        QTest::newRow("minus with Alt") << "3" << false << "-" << alt << "3";
+        QTest::newRow("third digit with Super") << "12" << false << "5" << super << "12";
+        QTest::newRow("letter with Super") << "1" << false << "l" << super << "1";
     }
 
     void keyFilterTakesOnlyDigitsUpToTwo()
     {
         QFETCH(QString, before);
         QFETCH(bool, selectAll);
-        QFETCH(char, key);
+        QFETCH(QString, typed);
         QFETCH(int, modifiers);
         QFETCH(QString, after);
         Game game;
@@ -625,31 +633,44 @@ private slots:
         field->setText(before);
         if (selectAll)
             field->selectAll();
-        QTest::keyClick(field, key, Qt::KeyboardModifiers(modifiers));
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        if (typed.size() == 1)
+            QTest::keyClick(field, typed[0].toLatin1(), mods);
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, typed, mods);
         QCOMPARE(field->text(), after);
         // Typing never starts a game.
         QCOMPARE(PlateCount, 3);
     }
 
     // What an input method commits arrives character by character, each judged against the
-    // text as it stands by then.
+    // text as it stands by then; what it is still composing is shown after it, unfiltered.
     void composedTextGoesThroughTheFilter_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("commit");
         QTest::addColumn<int>("replaceFrom"); // relative to the cursor, at the end of the text
         QTest::addColumn<int>("replaceLength");
+        QTest::addColumn<QString>("composing");
         QTest::addColumn<QString>("after");
         QTest::newRow("two digits after one") << "1"
-                                              << "23" << 0 << 0 << "12";
+                                              << "23" << 0 << 0 << ""
+                                              << "12";
         QTest::newRow("digits among letters") << ""
-                                              << "4a-5 6" << 0 << 0 << "45";
+                                              << "4a-5 6" << 0 << 0 << ""
+                                              << "45";
         QTest::newRow("fullwidth digit") << ""
-                                         << "\uff17" << 0 << 0 << "";
+                                         << "\uff17" << 0 << 0 << ""
+                                         << "";
         QTest::newRow("replacing the last character") << "12"
-                                                      << "34" << -1 << 1 << "13";
+                                                      << "34" << -1 << 1 << ""
+                                                      << "13";
         QTest::newRow("replacing both") << "12"
-                                        << "345" << -2 << 2 << "34";
+                                        << "345" << -2 << 2 << ""
+                                        << "34";
+        QTest::newRow("still composing after a commit") << "1"
+                                                        << "2" << 0 << 0 << "3"
+                                                        << "12";
     }
 
     void composedTextGoesThroughTheFilter()
@@ -658,16 +679,24 @@ private slots:
         QFETCH(QString, commit);
         QFETCH(int, replaceFrom);
         QFETCH(int, replaceLength);
+        QFETCH(QString, composing);
         QFETCH(QString, after);
         Game game;
         QLineEdit* field = game.form()->edtMaxnum;
         field->setFocus();
         field->setText(before);
-        QInputMethodEvent event;
+        QInputMethodEvent event(composing, {});
         event.setCommitString(commit, replaceFrom, replaceLength);
         QApplication::sendEvent(field, &event);
         QCOMPARE(field->text(), after);
         QCOMPARE(PlateCount, 3);
+        // The cursor, which the input method places its window by, stands after the text being
+        // composed, where it would stand had those characters been typed too.
+        const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QInputMethodEvent ended;
+        QApplication::sendEvent(field, &ended);
+        field->setText(after + composing);
+        QCOMPARE(cursor, field->inputMethodQuery(Qt::ImCursorRectangle).toRect());
     }
 
     // Shortcuts still work with the focus in the field, and type nothing into it.
