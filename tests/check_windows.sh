@@ -150,6 +150,13 @@ play_one_move_and_exit "from the zip" zip
 wait "$game" || fail "the game from the zip ended with status $?"
 
 # --- The installer, silently, for all users.
+# The files of the Windows side, but for the temporary folders, where the uninstaller runs a copy
+# of itself that Windows removes at the next start.
+files() {
+  (cd "$WINEPREFIX/drive_c" && find . -path './users/*/Temp' -prune -o -path './windows/temp' -prune \
+    -o -print | sort)
+}
+files >"$scratch/before"
 wine "$setup" /S || fail "the installer failed"
 wineserver -w
 installed="$WINEPREFIX/drive_c/Program Files/ZarnTower"
@@ -181,6 +188,8 @@ wine "$installed/Uninstall.exe" /S || fail "the uninstaller failed"
 wineserver -w
 [ ! -e "$installed" ] || fail "the uninstaller left $(ls -A "$installed")"
 [ ! -e "$shortcut" ] || fail "the uninstaller left the Start menu shortcut"
+files >"$scratch/after"
+diff "$scratch/before" "$scratch/after" >&2 || fail "the uninstaller left files behind (above)"
 if wine reg query "$key" >/dev/null 2>&1; then
   fail "the uninstaller left the Add/Remove Programs entry"
 fi

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
 #include "platform/timer.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -20,8 +20,6 @@
 
 #include <jpeglib.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace support {
 
@@ -255,27 +253,27 @@ QString jpegError(int code)
 
 Stop runInChild(const std::function<void()>& action)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        qFatal("no pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        // The stop is the program's own: the test framework's crash report stays out of it.
-        signal(SIGABRT, SIG_DFL);
-        dup2(pipeEnds[1], STDERR_FILENO);
-        close(pipeEnds[0]);
+    // The child is this test program again, running only the current test and row; it does all
+    // the test did up to here, then the action, and ends.
+    static const QString childVariable = QStringLiteral("ZARN_TEST_CHILD");
+    if (qEnvironmentVariableIsSet("ZARN_TEST_CHILD")) {
         action();
-        _exit(0);
+        std::fflush(stderr);
+        std::_Exit(0);
     }
-    close(pipeEnds[1]);
-    QByteArray written;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        written.append(buffer, n);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT, QString::fromLocal8Bit(written)};
+    QString test = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char* row = QTest::currentDataTag())
+        test += u':' + QString::fromLatin1(row);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(childVariable, QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    // The stop is the program's own: the test framework's crash report stays out of it.
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), test});
+    if (!child.waitForFinished(-1))
+        qFatal("the child process did not run: %s", qPrintable(child.errorString()));
+    const bool stopped = child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0;
+    return {stopped, QString::fromLocal8Bit(child.readAllStandardError())};
 }
 
 Report closeReport(const std::function<void()>& action)

@@ -89,8 +89,10 @@ QString pictureMismatch();
 // that the error report adds.
 QString jpegError(int code);
 
-// How a child process running an action ended: stopped by abort() rather than returning, and
-// what it wrote to its standard error. A range check that stops the program fails one check so.
+// How a child process running an action ended: stopped (by abort(), say) rather than returning,
+// and what it wrote to its standard error. A range check that stops the program fails one check
+// so. The child runs the current test and row again up to the action; the program needs an
+// application object.
 struct Stop {
     bool aborted = false;
     QString message;

@@ -316,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestBoard)
+QTEST_GUILESS_MAIN(TestBoard)
 #include "test_board.moc"
