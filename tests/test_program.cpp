@@ -4,6 +4,8 @@
 // display, and the names the desktop knows it by.
 #include "support.h"
 
+#include "platform/system.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -141,7 +143,8 @@ private slots:
                 option);
     }
 
-    // Any one of these names a display, or a platform for Qt: Wayland without X counts too.
+    // Any one of these names a display, or a platform for Qt: Wayland without X counts too. A
+    // system that always has a display (Windows) needs none of them.
     void anyOneDisplayVariableCountsAsADisplay_data()
     {
         QTest::addColumn<QByteArray>("name"); // the one variable set; the others are unset
@@ -163,7 +166,7 @@ private slots:
         const SavedEnvironment saved({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
         if (!name.isEmpty())
             qputenv(name.constData(), value);
-        QCOMPARE(EnvironmentHasDisplay(), display);
+        QCOMPARE(EnvironmentHasDisplay(), display || SystemAlwaysHasDisplay());
     }
 
     // The real executable, started with an empty environment, says so on one line and stops.
@@ -182,6 +185,8 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
+        if (status == 1 && SystemAlwaysHasDisplay())
+            QSKIP("this system always has a display: the game would start");
         QProcess process;
         process.setProcessEnvironment(QProcessEnvironment());
         process.start(QStringLiteral(ZARN_EXECUTABLE), arguments);
