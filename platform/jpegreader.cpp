@@ -53,8 +53,10 @@ void noSourceAction(j_decompress_ptr) {}
 boolean fillFromParts(j_decompress_ptr cinfo)
 {
     auto* source = reinterpret_cast<PartSource*>(cinfo->src);
-    if (source->next < source->parts.size()) {
+    while (source->next < source->parts.size()) {
         const ByteRange part = source->parts[source->next++];
+        if (part.end == part.begin)
+            continue;
         source->pub.next_input_byte = source->data + part.begin;
         source->pub.bytes_in_buffer = part.end - part.begin;
         return TRUE;
