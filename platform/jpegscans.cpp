@@ -183,7 +183,7 @@ private:
         if (end == 0)
             return false;
         if (!dc && frame_.dcOnly[components[0]]) {
-            if (!frame_.arithmetic && !acUsable_[acTable])
+            if (!frame_.arithmetic && (acTable >= HuffmanTables || !acUsable_[acTable]))
                 return false;
             if (++leftOut_ > MaxScansLeftOut)
                 return false;

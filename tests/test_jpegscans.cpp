@@ -332,6 +332,8 @@ private slots:
         // Huffman table 3 is never defined.
         QTest::newRow("scan left out names an undefined table")
             << withScanByte(good, luma, 2, 0x03) << 0 << false;
+        QTest::newRow("scan left out names table 15")
+            << withScanByte(good, luma, 2, 0x0F) << 0 << false;
         QTest::newRow("scan left out uses a table that is no code") << [&] {
             // AC table 2: two codes of one bit, the second all ones.
             QByteArray table("\xFF\xC4\x00\x15\x12\x02", 6);
