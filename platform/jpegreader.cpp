@@ -164,10 +164,14 @@ int leaveOutScans(Decoder& d, const unsigned char* data, std::size_t size)
         frame.dcOnly[c] = dcOnly(d.cinfo.comp_info[c]);
     }
     NeededParts needed = PartsNeeded(data, size, frame);
-    // libjpeg has read up to the first scan's coded data, which is a DC scan's and so kept.
-    const std::size_t at = std::size_t(d.cinfo.src->next_input_byte - data);
-    if (needed.parts.empty() || at >= needed.parts.front().end)
+    if (needed.parts.empty())
         return 0;
+    // libjpeg has read up to the first scan's coded data, which is a DC scan's and so kept.
+    const auto next = reinterpret_cast<std::uintptr_t>(d.cinfo.src->next_input_byte);
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    if (next < start || next - start >= needed.parts.front().end)
+        return 0;
+    const std::size_t at = next - start;
     PartSource& source = d.parts;
     source.data = data;
     source.parts = std::move(needed.parts);
