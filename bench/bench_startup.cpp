@@ -65,14 +65,25 @@ void BM_DecodePhotograph_ScaledToWidestPlate(benchmark::State& state)
 }
 BENCHMARK(BM_DecodePhotograph_ScaledToWidestPlate)->Unit(benchmark::kMillisecond);
 
-// libjpeg holds every coefficient of it, 72 MB, whatever the scale.
+// libjpeg holds every coefficient of it, 72 MB, whatever the scale; at this scale the luma's AC
+// scans reach no pixel and are left out.
 void BM_DecodeProgressivePhotograph_ScaledToWidestPlate(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(ReadJpeg(progressivePhoto, QSize(253, 30)));
     state.counters["MB"] = double(progressivePhoto.size()) / 1e6;
+    state.counters["left out"] = LastJpegReadStats().scansLeftOut;
 }
 BENCHMARK(BM_DecodeProgressivePhotograph_ScaledToWidestPlate)->Unit(benchmark::kMillisecond);
+
+// The same with every scan decoded, in libjpeg's own coefficient arrays: the reference.
+void BM_DecodeProgressivePhotograph_ScaledToWidestPlate_EveryScan(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadJpeg(progressivePhoto, QSize(253, 30), {}, JpegScans::Every));
+}
+BENCHMARK(BM_DecodeProgressivePhotograph_ScaledToWidestPlate_EveryScan)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor: the same controls, built and shown, with nothing loaded.
 void BM_Window_Bare(benchmark::State& state)

@@ -6,10 +6,15 @@
 #include "platform/jpegreader.h"
 
 #include "platform/exception.h"
+#include "platform/jpegblocks.h"
+#include "platform/jpegscans.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -35,12 +40,58 @@ void errorExit(j_common_ptr cinfo)
 // Warnings (a corrupt but recoverable stream) are not errors; libjpeg's default prints them.
 void outputMessage(j_common_ptr) {}
 
+// Hands libjpeg the parts of the file it needs, one after the other, as if they were the file.
+struct PartSource {
+    jpeg_source_mgr pub;
+    const unsigned char* data = nullptr;
+    std::vector<ByteRange> parts;
+    std::size_t next = 0; // the part to hand over next
+};
+
+void noSourceAction(j_decompress_ptr) {}
+
+boolean fillFromParts(j_decompress_ptr cinfo)
+{
+    auto* source = reinterpret_cast<PartSource*>(cinfo->src);
+    while (source->next < source->parts.size()) {
+        const ByteRange part = source->parts[source->next++];
+        if (part.end == part.begin)
+            continue;
+        source->pub.next_input_byte = source->data + part.begin;
+        source->pub.bytes_in_buffer = part.end - part.begin;
+        return TRUE;
+    }
+    // Past the end, as jpeg_mem_src does: a warning and an end marker.
+    static const JOCTET end[] = {0xFF, JPEG_EOI};
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    source->pub.next_input_byte = end;
+    source->pub.bytes_in_buffer = sizeof end;
+    return TRUE;
+}
+
+void skipInParts(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr& source = *cinfo->src;
+    while (std::size_t(count) > source.bytes_in_buffer) {
+        count -= long(source.bytes_in_buffer);
+        fillFromParts(cinfo);
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= std::size_t(count);
+}
+
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     bool created = false;
     bool heldWhole = false; // libjpeg keeps every coefficient of the picture while decoding
+    PartSource parts;
+    BlockArrays blocks;
 };
+
+JpegReadStats stats;
 
 // The scale num/8 at which the picture still covers fit; libjpeg scales by eighths.
 unsigned int scaleNum(JDIMENSION width, JDIMENSION height, QSize fit)
@@ -90,6 +141,60 @@ int readHeader(Decoder& d, const unsigned char* data, unsigned long size, QSize 
     return 0;
 }
 
+bool dcOnly(const jpeg_component_info& component)
+{
+#if JPEG_LIB_VERSION >= 70
+    return component.DCT_h_scaled_size == 1 && component.DCT_v_scaled_size == 1;
+#else
+    return component.DCT_scaled_size == 1;
+#endif
+}
+
+// Once the header is read, has libjpeg read on from the parts of the file that reach a pixel at
+// the chosen scale; returns how many scans it leaves out.
+int leaveOutScans(Decoder& d, const unsigned char* data, std::size_t size)
+{
+    if (!d.cinfo.progressive_mode)
+        return 0;
+    JpegFrame frame;
+    frame.arithmetic = d.cinfo.arith_code;
+    frame.components = d.cinfo.num_components;
+    for (int c = 0; c < std::min(frame.components, JpegFrame::MaxAddressed); ++c) {
+        frame.ids[c] = d.cinfo.comp_info[c].component_id;
+        frame.dcOnly[c] = dcOnly(d.cinfo.comp_info[c]);
+    }
+    NeededParts needed = PartsNeeded(data, size, frame);
+    if (needed.parts.empty())
+        return 0;
+    // libjpeg has read up to the first scan's coded data, which is a DC scan's and so kept.
+    const auto next = reinterpret_cast<std::uintptr_t>(d.cinfo.src->next_input_byte);
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    if (next < start || next - start >= needed.parts.front().end)
+        return 0;
+    const std::size_t at = next - start;
+    PartSource& source = d.parts;
+    source.data = data;
+    source.parts = std::move(needed.parts);
+    source.next = 1;
+    source.pub.next_input_byte = data + at;
+    source.pub.bytes_in_buffer = source.parts.front().end - at;
+    source.pub.init_source = noSourceAction;
+    source.pub.fill_input_buffer = fillFromParts;
+    source.pub.skip_input_data = skipInParts;
+    source.pub.resync_to_restart = jpeg_resync_to_restart;
+    source.pub.term_source = noSourceAction;
+    d.cinfo.src = &source.pub;
+    // Smoothing would guess the missing AC coefficients from the DC ones; with all of them
+    // present, the full decode does not smooth either.
+    d.cinfo.do_block_smoothing = FALSE;
+    // Well within the bound on working memory, libjpeg's own arrays would fit as well: the
+    // outcome is the same either way.
+    if (BlockArrays::Available &&
+        BlockArrays::bytesFor(d.cinfo) + (16u << 20) <= std::size_t(d.cinfo.mem->max_memory_to_use))
+        d.blocks.takeOver(d.cinfo);
+    return needed.scansLeftOut;
+}
+
 int readPixels(Decoder& d, unsigned char* bits, std::size_t bytesPerLine)
 {
     if (setjmp(d.err.jump))
@@ -107,6 +212,7 @@ void destroy(Decoder& d)
 {
     if (d.created)
         jpeg_destroy_decompress(&d.cinfo);
+    d.blocks.release();
 #if defined(__GLIBC__)
     // Below glibc's mmap threshold, which rises to 32 MiB as large blocks are freed, libjpeg's
     // buffers come from the heap, and freed they stay resident: 25 MB after a 16-megapixel
@@ -135,28 +241,59 @@ void cmykToRgb(QImage& image)
     }
 }
 
+// The picture of a decoder whose header is read, or libjpeg's message number; the decoder is
+// destroyed.
+int readPicture(Decoder& d, QImage& image, bool& cmyk)
+{
+    image = QImage(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
+    const int code = image.isNull()
+                         ? JERR_OUT_OF_MEMORY
+                         : readPixels(d, image.bits(), std::size_t(image.bytesPerLine()));
+    cmyk = d.cinfo.out_color_space == JCS_CMYK;
+    destroy(d);
+    return code;
+}
+
 } // namespace
 
-QImage ReadJpeg(const QByteArray& bytes, QSize fit, const JpegLimits& limits)
+QImage ReadJpeg(const QByteArray& bytes, QSize fit, const JpegLimits& limits, JpegScans scans)
 {
-    Decoder d;
+    stats = {};
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto size = static_cast<unsigned long>(bytes.size());
-    if (const int code = readHeader(d, data, size, fit, limits)) {
-        destroy(d);
-        fail(code);
+    QImage image;
+    bool cmyk = false;
+    int code = 0;
+    {
+        Decoder d;
+        code = readHeader(d, data, size, fit, limits);
+        if (code) {
+            destroy(d);
+            fail(code);
+        }
+        if (scans == JpegScans::Needed)
+            stats.scansLeftOut = leaveOutScans(d, data, size);
+        code = readPicture(d, image, cmyk);
     }
-    QImage image(int(d.cinfo.output_width), int(d.cinfo.output_height), QImage::Format_RGB32);
-    if (image.isNull()) {
-        destroy(d);
-        fail(JERR_OUT_OF_MEMORY);
+    // Whatever went wrong without the scans left out, the whole file tells its own outcome.
+    if (code && stats.scansLeftOut > 0) {
+        stats = {0, true};
+        image = QImage();
+        Decoder d;
+        code = readHeader(d, data, size, fit, limits);
+        if (code)
+            destroy(d);
+        else
+            code = readPicture(d, image, cmyk);
     }
-    const int code = readPixels(d, image.bits(), std::size_t(image.bytesPerLine()));
-    const bool cmyk = d.cinfo.out_color_space == JCS_CMYK;
-    destroy(d);
     if (code)
         fail(code);
     if (cmyk)
         cmykToRgb(image);
     return image;
+}
+
+const JpegReadStats& LastJpegReadStats()
+{
+    return stats;
 }

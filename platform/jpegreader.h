@@ -20,9 +20,23 @@ struct JpegLimits {
     qint64 maxBufferedPixels = 64'000'000;
 };
 
+// Which scans of a progressive picture libjpeg decodes. At its smallest scale most of them reach
+// no pixel: Needed leaves those out where the file allows it; Every, the reference, decodes all.
+enum class JpegScans { Needed, Every };
+
 // Decodes the whole picture. When fit is given, libjpeg scales it down while decoding, to the
 // smallest of its scales that still covers fit. Throws Exception("JPEG error #<n>"), n being
 // libjpeg's message number, when the bytes are not a JPEG, its data is damaged, or a limit is
 // passed (JERR_IMAGE_TOO_BIG for a pixel limit). The working memory of a picture held whole is
-// given back to the system before it returns.
-QImage ReadJpeg(const QByteArray& bytes, QSize fit = {}, const JpegLimits& limits = {});
+// given back to the system before it returns. The pixels and the error are the same for either
+// kind of scans.
+QImage ReadJpeg(const QByteArray& bytes, QSize fit = {}, const JpegLimits& limits = {},
+                JpegScans scans = JpegScans::Needed);
+
+// What the last ReadJpeg did, for tests and benchmarks.
+struct JpegReadStats {
+    int scansLeftOut = 0; // in the decode that gave the picture or the error
+    // The decode without those scans failed, and the whole file was decoded after it.
+    bool decodedAgain = false;
+};
+const JpegReadStats& LastJpegReadStats();

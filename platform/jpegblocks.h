@@ -1,0 +1,60 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
+// jpegblocks.h: libjpeg's coefficient arrays for a picture it holds whole, in memory mapped for
+// them alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+// libjpeg allocates the arrays from the heap and zeroes them, which faults every page of them
+// in, one at a time: on a virtual machine that is most of the time a progressive picture takes
+// at the smallest scale. Here they are mapped at once, in large pages where the system has them,
+// and come zeroed by the system. Nothing but the memory differs: libjpeg stores and reads the
+// same coefficients.
+class BlockArrays {
+public:
+    BlockArrays() = default;
+    ~BlockArrays() { release(); }
+    BlockArrays(const BlockArrays&) = delete;
+    BlockArrays& operator=(const BlockArrays&) = delete;
+
+    // Whether this system maps memory for them; elsewhere libjpeg keeps its own arrays.
+    static constexpr bool Available =
+#if defined(__linux__)
+        true;
+#else
+        false;
+#endif
+
+    // The coefficient arrays of the picture whose header cinfo has read, in bytes.
+    static std::size_t bytesFor(const jpeg_decompress_struct& cinfo);
+
+    // From here on, libjpeg asks this object for the arrays of cinfo; before
+    // jpeg_start_decompress, with cinfo->client_data pointing at it.
+    void takeOver(jpeg_decompress_struct& cinfo);
+    // Unmaps them: after jpeg_destroy_decompress.
+    void release();
+
+private:
+    struct Array {
+        JDIMENSION blocksPerRow = 0;
+        JDIMENSION rows = 0;
+        JDIMENSION maxAccess = 0;
+        void* memory = nullptr;
+        std::size_t bytes = 0;
+        JBLOCKARRAY rowStarts = nullptr; // in libjpeg's image pool
+    };
+
+    static jvirt_barray_ptr request(j_common_ptr cinfo, int pool, boolean preZero,
+                                    JDIMENSION blocksPerRow, JDIMENSION rows, JDIMENSION maxAccess);
+    static void realize(j_common_ptr cinfo);
+    static JBLOCKARRAY access(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION startRow,
+                              JDIMENSION rows, boolean writable);
+
+    Array arrays_[MAX_COMPONENTS];
+    int count_ = 0;
+    void (*realizeOwn_)(j_common_ptr) = nullptr; // libjpeg's, for the arrays it keeps itself
+};
