@@ -5,11 +5,9 @@
 // destroying.
 #include "platform/jpegblocks.h"
 
-#include <jerror.h>
+#include "platform/system.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include <jerror.h>
 
 std::size_t BlockArrays::bytesFor(const jpeg_decompress_struct& cinfo)
 {
@@ -36,11 +34,9 @@ void BlockArrays::takeOver(jpeg_decompress_struct& cinfo)
 
 void BlockArrays::release()
 {
-#if defined(__linux__)
     for (int i = 0; i < count_; ++i)
         if (arrays_[i].memory)
-            munmap(arrays_[i].memory, arrays_[i].bytes);
-#endif
+            UnmapBlock(arrays_[i].memory, arrays_[i].bytes);
     count_ = 0;
 }
 
@@ -72,22 +68,11 @@ void BlockArrays::realize(j_common_ptr cinfo)
             continue;
         const std::size_t row = std::size_t(array.blocksPerRow) * sizeof(JBLOCK);
         array.bytes = row * array.rows;
-#if defined(__linux__)
-        // Anonymous memory comes zeroed, as libjpeg wants it before the first scan.
-        void* memory =
-            mmap(nullptr, array.bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
+        // The block comes zeroed, as libjpeg wants it before the first scan.
+        void* memory = MapZeroedBlock(array.bytes);
+        if (!memory)
             ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 4);
         array.memory = memory;
-        // Both are requests: an older or differently configured system just faults the pages in
-        // as they are first touched, as the heap would.
-        madvise(memory, array.bytes, MADV_HUGEPAGE);
-#if defined(MADV_POPULATE_WRITE)
-        madvise(memory, array.bytes, MADV_POPULATE_WRITE);
-#endif
-#else
-        ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
-#endif
         array.rowStarts = static_cast<JBLOCKARRAY>(
             (*cinfo->mem->alloc_small)(cinfo, JPOOL_IMAGE, sizeof(JBLOCKROW) * array.rows));
         auto* bytes = static_cast<unsigned char*>(array.memory);

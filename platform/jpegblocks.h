@@ -21,14 +21,6 @@ public:
     BlockArrays(const BlockArrays&) = delete;
     BlockArrays& operator=(const BlockArrays&) = delete;
 
-    // Whether this system maps memory for them; elsewhere libjpeg keeps its own arrays.
-    static constexpr bool Available =
-#if defined(__linux__)
-        true;
-#else
-        false;
-#endif
-
     // The coefficient arrays of the picture whose header cinfo has read, in bytes.
     static std::size_t bytesFor(const jpeg_decompress_struct& cinfo);
 

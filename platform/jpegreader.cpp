@@ -8,6 +8,7 @@
 #include "platform/exception.h"
 #include "platform/jpegblocks.h"
 #include "platform/jpegscans.h"
+#include "platform/system.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -20,10 +21,6 @@
 #include <jpeglib.h>
 
 #include <QtGlobal>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -189,8 +186,7 @@ int leaveOutScans(Decoder& d, const unsigned char* data, std::size_t size)
     d.cinfo.do_block_smoothing = FALSE;
     // Well within the bound on working memory, libjpeg's own arrays would fit as well: the
     // outcome is the same either way.
-    if (BlockArrays::Available &&
-        BlockArrays::bytesFor(d.cinfo) + (16u << 20) <= std::size_t(d.cinfo.mem->max_memory_to_use))
+    if (BlockArrays::bytesFor(d.cinfo) + (16u << 20) <= std::size_t(d.cinfo.mem->max_memory_to_use))
         d.blocks.takeOver(d.cinfo);
     return needed.scansLeftOut;
 }
@@ -213,13 +209,10 @@ void destroy(Decoder& d)
     if (d.created)
         jpeg_destroy_decompress(&d.cinfo);
     d.blocks.release();
-#if defined(__GLIBC__)
-    // Below glibc's mmap threshold, which rises to 32 MiB as large blocks are freed, libjpeg's
-    // buffers come from the heap, and freed they stay resident: 25 MB after a 16-megapixel
-    // progressive picture.
+    // libjpeg's buffers for a picture held whole would otherwise stay resident with glibc: 25 MB
+    // after a 16-megapixel progressive picture.
     if (d.heldWhole)
-        malloc_trim(0);
-#endif
+        ReturnFreedHeapMemory();
 }
 
 [[noreturn]] void fail(int code)

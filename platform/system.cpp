@@ -1,8 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
-// system.cpp: X11, Wayland and other desktops, where the environment names the display and a
-// program started from a terminal writes to it.
+// system.cpp: Linux and other Unix desktops, where the environment names the display, a program
+// started from a terminal writes to it, and memory is mapped with mmap.
 #include "platform/system.h"
+
+#include <sys/mman.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 bool SystemAlwaysHasDisplay()
 {
@@ -10,3 +16,33 @@ bool SystemAlwaysHasDisplay()
 }
 
 void AttachStartingConsole() {}
+
+void* MapZeroedBlock(std::size_t bytes)
+{
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        return nullptr;
+        // Both are requests: an older or differently configured system just faults the pages in as
+        // they are first touched, as the heap would.
+#if defined(MADV_HUGEPAGE)
+    madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+#if defined(MADV_POPULATE_WRITE)
+    madvise(block, bytes, MADV_POPULATE_WRITE);
+#endif
+    return block;
+}
+
+void UnmapBlock(void* block, std::size_t bytes)
+{
+    munmap(block, bytes);
+}
+
+void ReturnFreedHeapMemory()
+{
+#if defined(__GLIBC__)
+    // Below glibc's mmap threshold, which rises to 32 MiB as large blocks are freed, blocks come
+    // from the heap, and freed they stay resident.
+    malloc_trim(0);
+#endif
+}

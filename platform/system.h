@@ -3,6 +3,8 @@
 // system.h: the little that differs between the systems the game runs on.
 #pragma once
 
+#include <cstddef>
+
 // Whether every program here has a screen to open its windows on, so that the environment need
 // not name a display.
 bool SystemAlwaysHasDisplay();
@@ -10,3 +12,12 @@ bool SystemAlwaysHasDisplay();
 // Lets what the program prints reach the console it was started from, where a windowed program
 // is given none of its own; where output goes somewhere already, it stays there.
 void AttachStartingConsole();
+
+// Memory of its own for one large block, zeroed, in large pages where the system has them and
+// with its pages in place at once; null when there is none. Given back with UnmapBlock.
+void* MapZeroedBlock(std::size_t bytes);
+void UnmapBlock(void* block, std::size_t bytes);
+
+// Hands memory the heap keeps after large blocks were freed back to the system, where the heap
+// would keep it resident.
+void ReturnFreedHeapMemory();

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
-// system_windows.cpp: Windows, where there is always a desktop, and a windowed program started
-// from a console must attach to it to print there.
+// system_windows.cpp: Windows, where there is always a desktop, a windowed program started from a
+// console must attach to it to print there, and memory is mapped with VirtualAlloc.
 #include "platform/system.h"
 
 #include <cstdio>
@@ -38,3 +38,17 @@ void AttachStartingConsole()
     if (!err && std::freopen("CONOUT$", "w", stderr))
         std::cerr.clear();
 }
+
+void* MapZeroedBlock(std::size_t bytes)
+{
+    // Committed pages come zeroed.
+    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+
+void UnmapBlock(void* block, std::size_t)
+{
+    VirtualFree(block, 0, MEM_RELEASE);
+}
+
+// The Windows heap gives large freed blocks back by itself.
+void ReturnFreedHeapMemory() {}
