@@ -29,7 +29,8 @@ QByteArray shippedPicture()
     return file.readAll();
 }
 
-QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality)
+QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality,
+                     bool fullColour)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -44,6 +45,9 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int qual
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (fullColour)
+        for (int c = 0; c < cinfo.num_components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     if (progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);

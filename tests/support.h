@@ -28,9 +28,10 @@ namespace support {
 QByteArray shippedPicture();
 
 // A JPEG written a row at a time, so that a large picture costs little memory to make; fill
-// gives each row its RGB bytes.
+// gives each row its RGB bytes. Colour is kept at half resolution (4:2:0) unless fullColour.
 using RowFill = std::function<void(int y, unsigned char* rgb)>;
-QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75);
+QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75,
+                     bool fullColour = false);
 
 // ---- The board as text, one notation for setting and reading it.
 // The poles from left to right, apart by "|"; each pole its slots from the highest (slot 0)
