@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QUrl>
+#include <QWindow>
 
 #include <utility>
 
@@ -321,6 +322,45 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Backspace);
         QTest::keyClick(memo, Qt::Key_Delete);
         QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->toPlainText(), text);
+    }
+
+    // Reached by Tab or by a click, the About text shows a caret, which goes with the focus; the
+    // text stays as it was.
+    void aboutTextShowsWhereTheFocusIs_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("click") << true;
+    }
+    void aboutTextShowsWhereTheFocusIs()
+    {
+        QFETCH(bool, byClick);
+        Game game;
+        TForm1* f = game.form();
+        QPlainTextEdit* memo = f->Memo1;
+        QWindow* window = f->windowHandle();
+        const QString text = memo->toPlainText();
+        f->btnExit->setFocus();
+        const QImage unfocused = memo->grab().toImage();
+
+        if (byClick)
+            game.click(memo->geometry().topLeft() + QPoint(20, 6));
+        else
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focused(), memo);
+        // The caret blinks: it shows within a blink.
+        QTRY_VERIFY2(memo->grab().toImage() != unfocused, "the focus does not show");
+
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), f->btnExit);
+        QTRY_VERIFY2(memo->grab().toImage() == unfocused, "the focus shows after it has gone");
+
+        QTest::keyClick(window, Qt::Key_Tab);
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_1, Qt::Key_Space, Qt::Key_Backspace,
+                                  Qt::Key_Delete, Qt::Key_Return})
+            QTest::keyClick(window, key);
+        QCOMPARE(focused(), memo);
         QCOMPARE(memo->toPlainText(), text);
     }
 
