@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,13 @@ struct HeldMessage {
     QString text;
 };
 std::vector<HeldMessage> held;
+std::mutex heldLock; // Qt's own threads may speak while the main thread starts it
 
 // Qt ends the program with an abort when no platform plugin can connect, and with advice meant
 // for a broken installation; the player is told which display could not be reached instead.
 void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    const std::lock_guard lock(heldLock);
     if (type != QtFatalMsg) {
         held.push_back({type, context.category, text});
         return;
@@ -80,6 +83,7 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 void releaseStartMessages(QtMessageHandler previous)
 {
     qInstallMessageHandler(previous);
+    const std::lock_guard lock(heldLock);
     for (const HeldMessage& m : held)
         qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category), m.text);
     held.clear();
