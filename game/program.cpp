@@ -9,14 +9,85 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
 bool isSet(const char* name)
 {
     return !qEnvironmentVariableIsEmpty(name);
+}
+
+// The display the environment names for the platforms Qt tries: those of QT_QPA_PLATFORM when
+// it is set, else Wayland and X11.
+std::string namedDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    std::string named;
+    auto name = [&](const char* variable) {
+        if (!isSet(variable))
+            return;
+        named += (named.empty() ? "" : ", ") + std::string(variable) + '=' +
+                 qgetenv(variable).toStdString();
+    };
+    name("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform.contains("wayland"))
+        name("WAYLAND_DISPLAY");
+    if (platform.isEmpty() || platform.contains("xcb"))
+        name("DISPLAY");
+    return named;
+}
+
+// What Qt says while the application starts is held back until it is known whether it started.
+struct HeldMessage {
+    QtMsgType type;
+    const char* category; // Qt's categories are named by literals
+    QString text;
+};
+std::vector<HeldMessage> held;
+std::mutex heldLock; // Qt's own threads may speak while the main thread starts it
+
+// Qt ends the program with an abort when no platform plugin can connect, and with advice meant
+// for a broken installation; the player is told which display could not be reached instead.
+void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const std::lock_guard lock(heldLock);
+    if (type != QtFatalMsg) {
+        held.push_back({type, context.category, text});
+        return;
+    }
+    if (text.contains(QLatin1String("platform plugin"))) {
+        const std::string named = namedDisplay();
+        const std::string line = std::string(ProgramName) +
+                                 ": cannot connect to the graphical display" +
+                                 (named.empty() ? "" : " (" + named + ")") + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        // No destructor runs: Qt's objects are half built.
+        std::_Exit(1);
+    }
+    // Any other failure is Qt's to report, after what it said before.
+    held.push_back({type, context.category, text});
+    for (const HeldMessage& m : held) {
+        const QMessageLogContext at(nullptr, 0, nullptr, m.category);
+        std::fputs(qPrintable(qFormatLogMessage(m.type, at, m.text) + u'\n'), stderr);
+    }
+}
+
+// Lets the held messages go on to where they would have gone.
+void releaseStartMessages(QtMessageHandler previous)
+{
+    qInstallMessageHandler(previous);
+    const std::lock_guard lock(heldLock);
+    for (const HeldMessage& m : held)
+        qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category), m.text);
+    held.clear();
 }
 
 } // namespace
@@ -83,7 +154,9 @@ int RunProgram(int argc, char* argv[])
     if (const auto status =
             AnswerCommandLine(argc, argv, EnvironmentHasDisplay(), std::cout, std::cerr))
         return *status;
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     TApplication application(argc, argv);
+    releaseStartMessages(previous);
     InitializeProgram();
     CreateMainWindow();
     return Application->Run();

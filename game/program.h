@@ -26,5 +26,6 @@ void InitializeProgram();
 // Builds the main window, Form1, and runs its creation handler.
 void CreateMainWindow();
 
-// The whole program: the command line, then the application with its main window.
+// The whole program: the command line, then the application with its main window. A display
+// that cannot be reached ends it with status 1 and one line on the standard error, naming it.
 int RunProgram(int argc, char* argv[]);

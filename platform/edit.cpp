@@ -3,8 +3,12 @@
 // edit.cpp: the single-line edit field and its key-press event.
 #include "platform/edit.h"
 
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+
+#include <bit>
 
 namespace {
 
@@ -16,6 +20,62 @@ bool insertable(QChar c)
 }
 
 constexpr char16_t Backspace = 8;
+
+// A key that types no character goes to the line edit unseen by the key-press event.
+bool reachesFieldUnseen(const QKeyCombination& key)
+{
+    const QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    return !TEdit::typedCharacter(press);
+}
+
+// A key of an ordinary keyboard; Undo, Copy and the like on F14 to F20 are a few keyboards' own.
+bool everyKeyboardHas(const QKeyCombination& key)
+{
+    return key.key() < Qt::Key_F13 || key.key() > Qt::Key_F35;
+}
+
+// The binding of standard that the field takes unseen, with the fewest modifiers; none when no
+// such binding exists.
+QKeySequence workingBinding(QKeySequence::StandardKey standard)
+{
+    QKeySequence best;
+    int fewest = 0;
+    for (const QKeySequence& binding : QKeySequence::keyBindings(standard)) {
+        if (binding.count() != 1 || !reachesFieldUnseen(binding[0]) ||
+            !everyKeyboardHas(binding[0]))
+            continue;
+        const int modifiers = std::popcount(unsigned(binding[0].keyboardModifiers().toInt()));
+        if (best.isEmpty() || modifiers < fewest) {
+            best = binding;
+            fewest = modifiers;
+        }
+    }
+    return best;
+}
+
+// The line edit names each action's shortcut after a tab, by the first binding of its
+// standard key.
+void showWorkingShortcuts(QMenu& menu)
+{
+    constexpr QKeySequence::StandardKey standards[] = {
+        QKeySequence::Undo, QKeySequence::Redo,  QKeySequence::Cut,
+        QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll};
+    for (QAction* action : menu.actions()) {
+        const QString text = action->text();
+        const qsizetype tab = text.indexOf(u'\t');
+        if (tab < 0)
+            continue;
+        const QString shown = text.mid(tab + 1);
+        QString shortcut;
+        for (const QKeySequence::StandardKey standard : standards) {
+            if (QKeySequence(standard).toString(QKeySequence::NativeText) == shown) {
+                shortcut = workingBinding(standard).toString(QKeySequence::NativeText);
+                break;
+            }
+        }
+        action->setText(shortcut.isEmpty() ? text.left(tab) : text.left(tab + 1) + shortcut);
+    }
+}
 
 } // namespace
 
@@ -81,6 +141,14 @@ void TEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    showWorkingShortcuts(*menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)

@@ -23,6 +23,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    // The line edit's own menu, each action showing only a shortcut that reaches the field
+    // whatever the key-press event does with typed characters: Shift+Ins for Paste, not Ctrl+V.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Types text character by character through the key-press event.

@@ -33,8 +33,14 @@ QImage readJpeg(const QByteArray& bytes, QSize fit)
     return ReadJpeg(bytes, fit);
 }
 
-// No picture the game shows comes near this; a larger file is not read into memory.
-constexpr qint64 MaxFileSize = 32 << 20;
+// No photograph comes near this; the pixel bounds, not this, keep decoding's memory in check.
+// The file is read into memory whole.
+constexpr qint64 MaxFileSize = qint64(256) << 20;
+
+[[noreturn]] void refuseAsTooLarge(const QString& fileName)
+{
+    throw Exception(QStringLiteral("File %1 is larger than 256 MiB").arg(fileName));
+}
 
 struct LastLoad {
     PictureReader reader = nullptr;
@@ -87,7 +93,9 @@ QImage LoadPicture(const QString& fileName, QSize fit)
 
     // Only a regular file: opening a pipe or a device could wait for ever.
     QFile file(fileName);
-    bool ok = info.isFile() && info.size() <= MaxFileSize && file.open(QIODevice::ReadOnly);
+    if (info.isFile() && info.size() > MaxFileSize)
+        refuseAsTooLarge(fileName);
+    bool ok = info.isFile() && file.open(QIODevice::ReadOnly);
     const bool maybeSame = ok && sharing > 0 && reader == last.reader && fit == last.fit &&
                            info.size() == last.bytes.size();
     if (maybeSame) {
@@ -102,11 +110,13 @@ QImage LoadPicture(const QString& fileName, QSize fit)
     QByteArray bytes;
     if (ok) {
         bytes = file.read(info.size() + 1);
-        ok = file.error() == QFileDevice::NoError && bytes.size() <= MaxFileSize;
+        ok = file.error() == QFileDevice::NoError;
     }
-    // A file too large for any picture is refused as a file that cannot be opened.
     if (!ok)
         throw Exception(QStringLiteral("Cannot open file %1").arg(fileName));
+    // It grew while it was read.
+    if (bytes.size() > MaxFileSize)
+        refuseAsTooLarge(fileName);
 
     QImage picture = reader(bytes, fit);
     if (sharing > 0)

@@ -13,8 +13,8 @@
 using PictureReader = QImage (*)(const QByteArray& bytes, QSize fit);
 
 // Reads the file and decodes it with the reader of its extension. Throws Exception with
-// "Cannot open file <name>" when the file cannot be read or is larger than 32 MiB, and
-// "Unknown picture file extension (.<ext>)" when it is none of bmp, jpg and jpeg, in any case.
+// "Cannot open file <name>" when the file cannot be read, "File <name> is larger than 256 MiB",
+// and "Unknown picture file extension (.<ext>)" when it is none of bmp, jpg and jpeg, in any case.
 // The file is read on every call.
 QImage LoadPicture(const QString& fileName, QSize fit = {});
 

@@ -34,7 +34,7 @@ QByteArray shippedPicture()
 namespace {
 
 QByteArray compress(QSize size, int components, J_COLOR_SPACE given, J_COLOR_SPACE stored,
-                    const RowFill& fill, bool progressive, int quality)
+                    const RowFill& fill, bool progressive, int quality, bool fullColour)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
@@ -50,6 +50,9 @@ QByteArray compress(QSize size, int components, J_COLOR_SPACE given, J_COLOR_SPA
     jpeg_set_defaults(&cinfo);
     jpeg_set_colorspace(&cinfo, stored);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (fullColour)
+        for (int c = 0; c < cinfo.num_components; ++c)
+            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
     if (progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
@@ -68,14 +71,15 @@ QByteArray compress(QSize size, int components, J_COLOR_SPACE given, J_COLOR_SPA
 
 } // namespace
 
-QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality)
+QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality,
+                     bool fullColour)
 {
-    return compress(size, 3, JCS_RGB, JCS_YCbCr, fill, progressive, quality);
+    return compress(size, 3, JCS_RGB, JCS_YCbCr, fill, progressive, quality, fullColour);
 }
 
 QByteArray writeCmykJpeg(QSize size, const RowFill& fill, bool ycck)
 {
-    return compress(size, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, fill, false, 90);
+    return compress(size, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, fill, false, 90, false);
 }
 
 namespace {

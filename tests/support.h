@@ -28,9 +28,10 @@ namespace support {
 QByteArray shippedPicture();
 
 // A JPEG written a row at a time, so that a large picture costs little memory to make; fill
-// gives each row its RGB bytes.
+// gives each row its RGB bytes. Colour is kept at half resolution (4:2:0) unless fullColour.
 using RowFill = std::function<void(int y, unsigned char* rgb)>;
-QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75);
+QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75,
+                     bool fullColour = false);
 // The same with four bytes a pixel, C, M, Y and K as the file stores them, each 255 for no ink
 // as Adobe's programs write them; kept as CMYK, or as YCCK when ycck is set.
 QByteArray writeCmykJpeg(QSize size, const RowFill& fill, bool ycck = false);

@@ -101,6 +101,22 @@ QByteArray largeJpeg(int width, int height, bool progressive)
         progressive);
 }
 
+// Fine grain at quality 100, colour at full resolution: about 4 bytes a pixel, as large as a
+// JPEG of its size gets.
+QByteArray grainJpeg(int width, int height)
+{
+    quint32 seed = 1;
+    return support::writeJpeg(
+        QSize(width, height),
+        [&](int, unsigned char* rgb) {
+            for (int i = 0; i < 3 * width; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                rgb[i] = static_cast<unsigned char>(seed >> 24);
+            }
+        },
+        false, 100, true);
+}
+
 QByteArray corruptScan(QByteArray jpeg)
 {
     const qsizetype sos = marker(jpeg, 0xDA);
@@ -213,6 +229,11 @@ private slots:
             << withFrame(8, 8000, 8000, true) << Shown << qint64(200'000'000);
         QTest::newRow("claims 8000 x 8001, progressive")
             << withFrame(8, 8000, 8001, true) << reported(JERR_IMAGE_TOO_BIG) << usual;
+        // The file is held whole while it decodes, 40 MB here; the picture itself takes little.
+        const QByteArray grain = grainJpeg(3600, 2700);
+        if (grain.size() < 38'000'000)
+            qFatal("the fine-grain picture takes only %lld bytes", qint64(grain.size()));
+        QTest::newRow("40 MB, fine grain at quality 100") << grain << Shown << qint64(50'000'000);
     }
     void windowOpensWhateverThePictureFileHolds()
     {
@@ -336,10 +357,6 @@ private slots:
         // Opening a pipe waits for a writer; the file is not even opened.
         QTest::newRow("pipe") << Preparation([] { QVERIFY(mkfifo("Zarn.jpg", 0600) == 0); })
                               << false;
-        QTest::newRow("too large for any picture") << Preparation([] {
-            QFile file(QStringLiteral("Zarn.jpg"));
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(33) << 20));
-        }) << false;
     }
     void pictureFileThatCannotBeReadIsReported()
     {
@@ -349,6 +366,32 @@ private slots:
             QSKIP("the superuser reads any file");
         Game game(prepare);
         QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
+    }
+
+    // A file is read whole up to 256 MiB, however little of it the picture takes; a larger one is
+    // refused unread, with its own message. Here the picture is followed by zeros, which take no
+    // disk.
+    void pictureFileIsReadUpTo256MiB_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("report");
+        const QString tooLarge = QStringLiteral("File Zarn.jpg is larger than 256 MiB.");
+        QTest::newRow("256 MiB") << 256 * MiB << QString();
+        QTest::newRow("256 MiB and one byte") << 256 * MiB + 1 << tooLarge;
+        QTest::newRow("1 TiB") << (qint64(1) << 40) << tooLarge;
+    }
+    void pictureFileIsReadUpTo256MiB()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, report);
+        Game game([size] {
+            QFile file(QStringLiteral("Zarn.jpg"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(support::shippedPicture()) > 0);
+            QVERIFY(file.resize(size));
+        });
+        QCOMPARE(game.startReport().text, report);
+        QCOMPARE(PlateImages[3] && PlateImages[3]->isVisible(), report.isEmpty());
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <initializer_list>
 #include <sstream>
@@ -85,6 +86,21 @@ private:
 
 const QString NoDisplay = QStringLiteral(
     "ZarnTower: no graphical display found (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+
+QString unreachable(const char* named)
+{
+    return QStringLiteral("ZarnTower: cannot connect to the graphical display (%1)\n")
+        .arg(QLatin1String(named));
+}
+
+// An X display number that no server on this machine holds, from :97 up.
+QByteArray unusedXDisplay()
+{
+    for (int n = 97;; ++n)
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            return ':' + QByteArray::number(n);
+}
 const QString Version = QStringLiteral("ZarnTower 1.0.0\n");
 
 } // namespace
@@ -169,32 +185,84 @@ private slots:
         QCOMPARE(EnvironmentHasDisplay(), display || SystemAlwaysHasDisplay());
     }
 
-    // The real executable, started with an empty environment, says so on one line and stops.
+    // The real executable, started with no display or with one that cannot be reached, says so
+    // on one line and stops, without an abort. The X display named has no server, the Wayland
+    // display no socket.
     void executableWithoutDisplayExitsWithOneLine_data()
     {
+        QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("no arguments") << QStringList{} << 1 << "" << NoDisplay;
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << Version << "";
+        const QString x = QStringLiteral("DISPLAY=") + QString::fromLatin1(unusedXDisplay());
+        const QString wayland = QStringLiteral("WAYLAND_DISPLAY=zarn-missing");
+        QTest::newRow("no arguments") << QStringList{} << QStringList{} << 1 << "" << NoDisplay;
+        QTest::newRow("--version")
+            << QStringList{} << QStringList{"--version"} << 0 << Version << "";
+        QTest::newRow("X display without a server")
+            << QStringList{x} << QStringList{} << 1 << "" << unreachable(qPrintable(x));
+        QTest::newRow("--version, X display without a server")
+            << QStringList{x} << QStringList{"--version"} << 0 << Version << "";
+        // Qt tries Wayland, then X11, which is not named.
+        QTest::newRow("Wayland socket missing") << QStringList{wayland} << QStringList{} << 1 << ""
+                                                << unreachable("WAYLAND_DISPLAY=zarn-missing");
+        // The X display is not tried, so not named.
+        QTest::newRow("Wayland chosen, its socket missing")
+            << QStringList{"QT_QPA_PLATFORM=wayland", wayland, x} << QStringList{} << 1 << ""
+            << unreachable("QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY=zarn-missing");
+        QTest::newRow("X11 chosen, no display named")
+            << QStringList{"QT_QPA_PLATFORM=xcb", wayland} << QStringList{} << 1 << ""
+            << unreachable("QT_QPA_PLATFORM=xcb");
+        QTest::newRow("a platform Qt does not have")
+            << QStringList{"QT_QPA_PLATFORM=zarn"} << QStringList{} << 1 << ""
+            << unreachable("QT_QPA_PLATFORM=zarn");
     }
     void executableWithoutDisplayExitsWithOneLine()
     {
+        QFETCH(QStringList, environment);
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
         if (status == 1 && SystemAlwaysHasDisplay())
             QSKIP("this system always has a display: the game would start");
+        // As in a desktop session, which always has its runtime directory.
+        const QTemporaryDir runtime;
+        QProcessEnvironment variables;
+        variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        for (const QString& v : environment)
+            variables.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
         QProcess process;
-        process.setProcessEnvironment(QProcessEnvironment());
+        process.setProcessEnvironment(variables);
         process.start(QStringLiteral(ZARN_EXECUTABLE), arguments);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), status);
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
+    }
+
+    // What Qt says while it starts on the second of the platforms it tries is not lost.
+    void startThatSucceedsKeepsQtsMessages()
+    {
+        const QTemporaryDir runtime;
+        QProcessEnvironment variables;
+        variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland;offscreen"));
+        variables.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zarn-missing"));
+        QProcess process;
+        process.setProcessEnvironment(variables);
+        process.setWorkingDirectory(runtime.path());
+        process.start(QStringLiteral(ZARN_EXECUTABLE));
+        QVERIFY(process.waitForStarted());
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("\"wayland\""),
+                                 30000);
+        QVERIFY2(!err.contains("cannot connect"), err.constData());
+        QCOMPARE(process.state(), QProcess::Running);
+        process.kill();
+        QVERIFY(process.waitForFinished(30000));
     }
 
     // Each name the desktop matches the program by, against the one it must equal.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QUrl>
+#include <QWindow>
 
 #include <utility>
 
@@ -320,6 +322,45 @@ private slots:
         QTest::keyClick(memo, Qt::Key_Backspace);
         QTest::keyClick(memo, Qt::Key_Delete);
         QTest::keyClick(memo, Qt::Key_Return);
+        QCOMPARE(memo->toPlainText(), text);
+    }
+
+    // Reached by Tab or by a click, the About text shows a caret, which goes with the focus; the
+    // text stays as it was.
+    void aboutTextShowsWhereTheFocusIs_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("click") << true;
+    }
+    void aboutTextShowsWhereTheFocusIs()
+    {
+        QFETCH(bool, byClick);
+        Game game;
+        TForm1* f = game.form();
+        QPlainTextEdit* memo = f->Memo1;
+        QWindow* window = f->windowHandle();
+        const QString text = memo->toPlainText();
+        f->btnExit->setFocus();
+        const QImage unfocused = memo->grab().toImage();
+
+        if (byClick)
+            game.click(memo->geometry().topLeft() + QPoint(20, 6));
+        else
+            QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focused(), memo);
+        // The caret blinks: it shows within a blink.
+        QTRY_VERIFY2(memo->grab().toImage() != unfocused, "the focus does not show");
+
+        QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), f->btnExit);
+        QTRY_VERIFY2(memo->grab().toImage() == unfocused, "the focus shows after it has gone");
+
+        QTest::keyClick(window, Qt::Key_Tab);
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_1, Qt::Key_Space, Qt::Key_Backspace,
+                                  Qt::Key_Delete, Qt::Key_Return})
+            QTest::keyClick(window, key);
+        QCOMPARE(focused(), memo);
         QCOMPARE(memo->toPlainText(), text);
     }
 
@@ -795,6 +836,102 @@ private slots:
         // Four characters are not exactly two: digits still get in.
         QTest::keyClick(field, '0');
         QCOMPARE(field->text(), QStringLiteral("17890"));
+    }
+
+    // The field's menu keeps every action of a line edit, and a shortcut it shows does in the
+    // field what its action does: it is no key that the key filter refuses. Before the menu
+    // opens, typed is typed into the emptied field, undone when undone, and selected whole when
+    // selected; the clipboard holds "4".
+    void fieldMenuShowsOnlyShortcutsTheFieldTakes_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("undone");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selectedText");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("Undo") << "Undo"
+                              << "5" << false << false << ""
+                              << ""
+                              << "4";
+        QTest::newRow("Redo") << "Redo"
+                              << "5" << true << false << "5"
+                              << ""
+                              << "4";
+        QTest::newRow("Cut") << "Cut"
+                             << "12" << false << true << ""
+                             << ""
+                             << "12";
+        QTest::newRow("Copy") << "Copy"
+                              << "12" << false << true << "12"
+                              << "12"
+                              << "12";
+        QTest::newRow("Paste") << "Paste"
+                               << "1" << false << false << "14"
+                               << ""
+                               << "4";
+        QTest::newRow("Delete") << "Delete"
+                                << "12" << false << true << ""
+                                << ""
+                                << "4";
+        QTest::newRow("Select All") << "Select All"
+                                    << "12" << false << false << "12"
+                                    << "12"
+                                    << "4";
+    }
+    void fieldMenuShowsOnlyShortcutsTheFieldTakes()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, typed);
+        QFETCH(bool, undone);
+        QFETCH(bool, selected);
+        QFETCH(QString, text);
+        QFETCH(QString, selectedText);
+        QFETCH(QString, clipboard);
+        Game game;
+        TEdit* field = game.form()->edtMaxnum;
+        auto prepare = [&] {
+            QApplication::clipboard()->setText(QStringLiteral("4"));
+            field->setText(QString());
+            game.typeIntoField(typed);
+            if (undone)
+                field->undo();
+            if (selected)
+                field->selectAll();
+        };
+        auto verifyDone = [&](const char* how) {
+            QVERIFY2(field->text() == text, how);
+            QVERIFY2(field->selectedText() == selectedText, how);
+            QVERIFY2(QApplication::clipboard()->text() == clipboard, how);
+        };
+
+        prepare();
+        // A right click on the field, through the window.
+        const QPoint at = field->mapTo(game.form(), field->rect().center());
+        QTest::mouseClick(game.form()->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().section(u'\t', 0, 0).remove(u'&') == action)
+                item = a;
+        QVERIFY2(item, "the menu lacks the action");
+        QVERIFY(item->isEnabled());
+        QVERIFY(item->shortcut().isEmpty());
+        const QKeySequence shortcut(item->text().section(u'\t', 1), QKeySequence::NativeText);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(item).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        verifyDone("through the menu");
+
+        if (shortcut.isEmpty())
+            return;
+        QCOMPARE(shortcut.count(), 1);
+        prepare();
+        QTest::keyClick(game.form()->windowHandle(), shortcut[0].key(),
+                        shortcut[0].keyboardModifiers());
+        verifyDone(qPrintable(QStringLiteral("by ") + shortcut.toString()));
     }
 
     void altShortcutsPressButtonsAndFocusSlider()
