@@ -20,13 +20,15 @@
 #include <algorithm>
 #include <functional>
 
+#if defined(Q_OS_UNIX)
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using support::Game;
 
-// What a test does in the working directory before the window is built.
-using Preparation = std::function<void()>;
+// What a test does in the working directory before the window is built; it returns why it
+// cannot be done here, or nothing.
+using Preparation = std::function<QString()>;
 Q_DECLARE_METATYPE(Preparation)
 
 namespace {
@@ -170,6 +172,9 @@ constexpr bool MemoryMeasured = false;
 constexpr bool MemoryMeasured = true;
 #endif
 
+// Windows has no /proc: there the memory figures are not read.
+const bool ProcReadable = QFile::exists(QStringLiteral("/proc/self/clear_refs"));
+
 constexpr qint64 MiB = 1 << 20;
 
 const QString Shown = QStringLiteral("shown");
@@ -240,12 +245,15 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, outcome);
         QFETCH(qint64, peak);
-        const qint64 smallResident = residentAfterStart(support::shippedPicture());
-        const qint64 before = statusKilobytes("VmRSS");
-        resetPeak();
+        qint64 smallResident = 0, before = 0;
+        if (ProcReadable) {
+            smallResident = residentAfterStart(support::shippedPicture());
+            before = statusKilobytes("VmRSS");
+            resetPeak();
+        }
         Game game(bytes);
-        const qint64 grown = statusKilobytes("VmHWM") - before;
-        const qint64 resident = statusKilobytes("VmRSS");
+        const qint64 grown = ProcReadable ? statusKilobytes("VmHWM") - before : 0;
+        const qint64 resident = ProcReadable ? statusKilobytes("VmRSS") : 0;
         const bool shown = !game.startReport().shown;
         if (outcome == ShownOrError) {
             if (!shown)
@@ -268,6 +276,8 @@ private slots:
         }
         if (!MemoryMeasured)
             return;
+        if (!ProcReadable)
+            QSKIP("no /proc here to read the memory figures from");
         // However large the picture claims to be, decoding stays within its bounds.
         QVERIFY2(grown * 1024 < peak, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
         // The largest picture kept, 1000 x 1000, takes 4 MB; libjpeg's working memory is gone.
@@ -340,31 +350,45 @@ private slots:
     }
 
     // Whatever stands in the picture's place, it is reported as a file that cannot be opened.
+    // A preparation that cannot be made here says why.
     void pictureFileThatCannotBeReadIsReported_data()
     {
         QTest::addColumn<Preparation>("prepare");
-        QTest::addColumn<bool>("rootReadsIt");
-        QTest::newRow("missing") << Preparation([] {}) << false;
-        QTest::newRow("directory")
-            << Preparation([] { QVERIFY(QDir().mkdir(QStringLiteral("Zarn.jpg"))); }) << false;
+        QTest::newRow("missing") << Preparation([] { return QString(); });
+        QTest::newRow("directory") << Preparation([] {
+            if (!QDir().mkdir(QStringLiteral("Zarn.jpg")))
+                qFatal("cannot make the directory");
+            return QString();
+        });
         QTest::newRow("unreadable") << Preparation([] {
             QFile file(QStringLiteral("Zarn.jpg"));
             if (!file.open(QIODevice::WriteOnly) || file.write(support::shippedPicture()) < 0)
                 qFatal("cannot write the test picture");
             file.close();
             file.setPermissions(QFileDevice::Permissions());
-        }) << true;
+            return file.open(QIODevice::ReadOnly)
+                       ? QStringLiteral("this user reads the file all the same: the superuser, or "
+                                        "a system whose permissions are not these")
+                       : QString();
+        });
         // Opening a pipe waits for a writer; the file is not even opened.
-        QTest::newRow("pipe") << Preparation([] { QVERIFY(mkfifo("Zarn.jpg", 0600) == 0); })
-                              << false;
+        QTest::newRow("pipe") << Preparation([] {
+#if defined(Q_OS_UNIX)
+            if (mkfifo("Zarn.jpg", 0600) != 0)
+                qFatal("cannot make the pipe");
+            return QString();
+#else
+            return QStringLiteral("this system keeps its pipes out of the file system");
+#endif
+        });
     }
     void pictureFileThatCannotBeReadIsReported()
     {
         QFETCH(Preparation, prepare);
-        QFETCH(bool, rootReadsIt);
-        if (rootReadsIt && geteuid() == 0)
-            QSKIP("the superuser reads any file");
-        Game game(prepare);
+        QString unprepared;
+        Game game([&] { unprepared = prepare(); });
+        if (!unprepared.isEmpty())
+            QSKIP(qPrintable(unprepared));
         QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
     }
 
