@@ -64,9 +64,12 @@ exe=$folder/ZarnTower.exe
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "ZarnTower.exe is no windowed program"
 dlls=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
-system_dlls=" advapi32.dll comdlg32.dll dwmapi.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll \
-ole32.dll oleaut32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll \
-version.dll winmm.dll ws2_32.dll netapi32.dll authz.dll dwrite.dll d3d9.dll dxgi.dll wtsapi32.dll "
+# Windows 10 and 11 have each of these; the api-ms-win ones are API sets of Windows itself.
+system_dlls=" advapi32.dll authz.dll comdlg32.dll d3d11.dll d3d9.dll dwmapi.dll dxgi.dll \
+gdi32.dll imm32.dll kernel32.dll msvcrt.dll netapi32.dll ole32.dll oleaut32.dll shcore.dll \
+shell32.dll shlwapi.dll user32.dll userenv.dll uxtheme.dll version.dll winmm.dll ws2_32.dll \
+wtsapi32.dll api-ms-win-core-synch-l1-2-0.dll api-ms-win-core-winrt-l1-1-0.dll \
+api-ms-win-core-winrt-string-l1-1-0.dll "
 while read -r dll; do
   [[ $system_dlls == *" $dll "* ]] || fail "ZarnTower.exe imports $dll, which Windows does not ship"
 done <<<"$dlls"
@@ -76,14 +79,8 @@ grep -qx MAINICON <<<"$resources" || fail "ZarnTower.exe has no MAINICON"
 grep -qx "$version" <<<"$resources" && grep -qx ProductVersion <<<"$resources" \
   || fail "ZarnTower.exe has no version information"
 
-wine wineboot -i >/dev/null 2>&1 || fail "wine cannot set up its prefix"
-wineserver -w
-out=$(cd "$folder" && wine ./ZarnTower.exe --version 2>/dev/null | tr -d '\r') || fail "--version failed"
-[ "$out" = "ZarnTower $version" ] || fail "--version says '$out'"
-out=$(cd "$folder" && wine ./ZarnTower.exe --help 2>/dev/null | tr -d '\r') || fail "--help failed"
-grep -q '^Usage: zarntower' <<<"$out" || fail "--help does not show the usage: $out"
-
-# --- A desktop: Xvfb with openbox, which frames the window and gives it the focus.
+# --- A desktop: Xvfb with openbox, which gives the window the focus. Wine is started on it
+# from the first: a wine session begun without a display keeps its windows on none.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" \
   2>"$scratch/xvfb.log" &
 pids+=($!)
@@ -92,6 +89,13 @@ export DISPLAY=:$(head -1 "$scratch/display")
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 openbox >/dev/null 2>&1 &
 pids+=($!)
+
+wine wineboot -i >/dev/null 2>&1 || fail "wine cannot set up its prefix"
+wineserver -w
+out=$(cd "$folder" && wine ./ZarnTower.exe --version 2>/dev/null | tr -d '\r') || fail "--version failed"
+[ "$out" = "ZarnTower $version" ] || fail "--version says '$out'"
+out=$(cd "$folder" && wine ./ZarnTower.exe --help 2>/dev/null | tr -d '\r') || fail "--help failed"
+grep -q '^Usage: zarntower' <<<"$out" || fail "--help does not show the usage: $out"
 
 window=
 window_shown() {
