@@ -273,7 +273,9 @@ Stop runInChild(const std::function<void()>& action)
     QProcess child;
     child.setProcessEnvironment(environment);
     // The stop is the program's own: the test framework's crash report stays out of it.
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), test});
+    // As text: Windows ends its lines with CR LF.
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), test},
+                QIODevice::ReadOnly | QIODevice::Text);
     if (!child.waitForFinished(-1))
         qFatal("the child process did not run: %s", qPrintable(child.errorString()));
     const bool stopped = child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0;

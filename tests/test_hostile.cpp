@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <jerror.h>
 
@@ -172,8 +173,8 @@ constexpr bool MemoryMeasured = false;
 constexpr bool MemoryMeasured = true;
 #endif
 
-// Windows has no /proc: there the memory figures are not read.
-const bool ProcReadable = QFile::exists(QStringLiteral("/proc/self/clear_refs"));
+// Linux keeps the memory figures in /proc; elsewhere they are not read.
+const bool ProcReadable = QSysInfo::kernelType() == QLatin1String("linux");
 
 constexpr qint64 MiB = 1 << 20;
 

@@ -99,7 +99,7 @@ QByteArray jpegtran(const QByteArray& input, QStringList arguments, const QStrin
         arguments << QStringLiteral("-scans") << scans.fileName();
     }
     QProcess process;
-    process.start(QStringLiteral("jpegtran"),
+    process.start(QStringLiteral(ZARN_JPEGTRAN),
                   QStringList{QStringLiteral("-copy"), QStringLiteral("none")} + arguments);
     if (!process.waitForStarted())
         qFatal("jpegtran does not start: scripts/setup installs it (libjpeg-turbo-progs)");

@@ -235,7 +235,9 @@ private slots:
             variables.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
         QProcess process;
         process.setProcessEnvironment(variables);
-        process.start(QStringLiteral(ZARN_EXECUTABLE), arguments);
+        // As text: Windows ends its lines with CR LF.
+        process.start(QStringLiteral(ZARN_EXECUTABLE), arguments,
+                      QIODevice::ReadWrite | QIODevice::Text);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), status);
@@ -243,13 +245,18 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
     }
 
-    // What Qt says while it starts on the second of the platforms it tries is not lost.
+    // What Qt says while it starts on the second of the platforms it tries is not lost. That one
+    // is offscreen, or where there is always a display, the system's own, the one the program
+    // has there; a windowed program there logs to its standard error only when told to.
     void startThatSucceedsKeepsQtsMessages()
     {
         const QTemporaryDir runtime;
         QProcessEnvironment variables;
         variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland;offscreen"));
+        variables.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                         SystemAlwaysHasDisplay() ? QStringLiteral("wayland;windows")
+                                                  : QStringLiteral("wayland;offscreen"));
+        variables.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         variables.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zarn-missing"));
         QProcess process;
         process.setProcessEnvironment(variables);

@@ -166,13 +166,14 @@ private slots:
         QCOMPARE(control->font().pointSize(), points);
     }
 
-    // The window asks for "MS Sans Serif"; a face from the substitution list, with the widths
-    // the layout was drawn for, must stand in for it, or the texts would not fit their places.
+    // The window asks for "MS Sans Serif"; where the system has no such face (Windows does), a
+    // face from the substitution list, with the widths the layout was drawn for, must stand in
+    // for it, or the texts would not fit their places.
     void windowFontResolvesToAFaceOfTheLayoutsWidths()
     {
         Game game;
-        const QStringList faces = {"Microsoft Sans Serif", "Liberation Sans", "Arial", "Helvetica",
-                                   "Nimbus Sans"};
+        const QStringList faces = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
+                                   "Arial", "Helvetica", "Nimbus Sans"};
         for (const QWidget* w :
              std::initializer_list<const QWidget*>{game.form(), game.form()->Label3}) {
             // The family may name its foundry: "Nimbus Sans [urw]".

@@ -6,6 +6,10 @@
 set -uo pipefail
 program=$1
 shift
+# Wine hands Windows programs no QT_ variable of this environment, but one named WINEQT_.
+while IFS='=' read -r -d '' name value; do
+  [[ $name == QT_* ]] && export "WINE$name=$value"
+done < <(env -0)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 WINEDEBUG=-all wine "$program" "$@" -o "$(winepath -w "$log" 2>/dev/null),txt"
