@@ -22,9 +22,9 @@ void* MapZeroedBlock(std::size_t bytes)
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         return nullptr;
-        // Both are requests: an older or differently configured system just faults the pages in as
-        // they are first touched, as the heap would.
 #if defined(MADV_HUGEPAGE)
+    // Both are requests: an older or differently configured system just faults the pages in as
+    // they are first touched, as the heap would.
     madvise(block, bytes, MADV_HUGEPAGE);
 #endif
 #if defined(MADV_POPULATE_WRITE)

@@ -20,7 +20,6 @@
 
 #include <jpeglib.h>
 
-
 namespace support {
 
 QByteArray shippedPicture()

@@ -172,8 +172,9 @@ private slots:
     void windowFontResolvesToAFaceOfTheLayoutsWidths()
     {
         Game game;
-        const QStringList faces = {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans",
-                                   "Arial", "Helvetica", "Nimbus Sans"};
+        const QStringList faces = {"MS Sans Serif",   "Microsoft Sans Serif",
+                                   "Liberation Sans", "Arial",
+                                   "Helvetica",       "Nimbus Sans"};
         for (const QWidget* w :
              std::initializer_list<const QWidget*>{game.form(), game.form()->Label3}) {
             // The family may name its foundry: "Nimbus Sans [urw]".
