@@ -220,6 +220,7 @@ private slots:
         QTest::newRow("leading tab") << "\t5";
         QTest::newRow("decimal point") << "3.0";
         QTest::newRow("colon, the character after 9") << "1:";
+        QTest::newRow("colon after a hex digit") << "$1:";
     }
     void textThatIsNoIntegerIsRejectedWithItsMessage()
     {

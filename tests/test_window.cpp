@@ -821,15 +821,24 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("4"));
     }
 
-    void ctrlVIsRefusedWhileShiftInsertPastes()
+    // Ctrl with a letter types a control character, which the filter refuses: the line edit's
+    // own Ctrl shortcuts do nothing here.
+    void ctrlKeysAreRefusedWhileShiftInsertPastes()
     {
         Game game;
         QLineEdit* field = game.form()->edtMaxnum;
         QApplication::clipboard()->setText(QStringLiteral("789"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("789"));
         field->setFocus();
-        field->setText(QStringLiteral("1"));
+        field->clear();
+        // Typed, so that there is something to undo.
+        QTest::keyClick(field, '1');
+        QCOMPARE(field->text(), QStringLiteral("1"));
 
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), QString());
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(field->text(), QStringLiteral("1"));
 
