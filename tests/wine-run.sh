@@ -12,7 +12,9 @@ while IFS='=' read -r -d '' name value; do
 done < <(env -0)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-WINEDEBUG=-all wine "$program" "$@" -o "$(winepath -w "$log" 2>/dev/null),txt"
+windows_log=$(winepath -w "$log" 2>/dev/null) ||
+  { echo "wine-run.sh: wine cannot name $log" >&2; exit 1; }
+WINEDEBUG=-all wine "$program" "$@" -o "$windows_log,txt"
 status=$?
 tr -d '\r' <"$log"
 exit "$status"
