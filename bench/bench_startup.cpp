@@ -34,7 +34,7 @@ QByteArray photograph(bool progressive)
                 rgb[3 * x + 2] = static_cast<unsigned char>(std::clamp(60 + grain, 0, 255));
             }
         },
-        progressive, 80);
+        {.quality = 80, .progressive = progressive});
 }
 
 QByteArray photo;

@@ -30,11 +30,17 @@ QByteArray shippedPicture()
     return file.readAll();
 }
 
-namespace {
-
-QByteArray compress(QSize size, int components, J_COLOR_SPACE given, J_COLOR_SPACE stored,
-                    const RowFill& fill, bool progressive, int quality, bool fullColour)
+QByteArray writeJpeg(QSize size, const RowFill& fill, const JpegWriting& how)
 {
+    struct Colours {
+        int components;
+        J_COLOR_SPACE given, stored;
+    };
+    static constexpr Colours colours[] = {{3, JCS_RGB, JCS_YCbCr},
+                                          {1, JCS_GRAYSCALE, JCS_GRAYSCALE},
+                                          {4, JCS_CMYK, JCS_CMYK},
+                                          {4, JCS_CMYK, JCS_YCCK}};
+    const Colours& c = colours[how.colours];
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -44,18 +50,21 @@ QByteArray compress(QSize size, int components, J_COLOR_SPACE given, J_COLOR_SPA
     jpeg_mem_dest(&cinfo, &out, &length);
     cinfo.image_width = JDIMENSION(size.width());
     cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = components;
-    cinfo.in_color_space = given;
+    cinfo.input_components = c.components;
+    cinfo.in_color_space = c.given;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, stored);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    if (fullColour)
-        for (int c = 0; c < cinfo.num_components; ++c)
-            cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-    if (progressive)
+    jpeg_set_colorspace(&cinfo, c.stored);
+    jpeg_set_quality(&cinfo, how.quality, TRUE);
+    if (how.sampling != JpegWriting::Usual) {
+        for (int i = 0; i < cinfo.num_components; ++i)
+            cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+        if (how.sampling == JpegWriting::HalfAcross)
+            cinfo.comp_info[0].h_samp_factor = 2;
+    }
+    if (how.progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(std::size_t(size.width()) * std::size_t(components));
+    std::vector<unsigned char> row(std::size_t(size.width()) * std::size_t(c.components));
     while (cinfo.next_scanline < cinfo.image_height) {
         fill(int(cinfo.next_scanline), row.data());
         JSAMPROW line = row.data();
@@ -66,19 +75,6 @@ QByteArray compress(QSize size, int components, J_COLOR_SPACE given, J_COLOR_SPA
     jpeg_destroy_compress(&cinfo);
     std::free(out);
     return bytes;
-}
-
-} // namespace
-
-QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive, int quality,
-                     bool fullColour)
-{
-    return compress(size, 3, JCS_RGB, JCS_YCbCr, fill, progressive, quality, fullColour);
-}
-
-QByteArray writeCmykJpeg(QSize size, const RowFill& fill, bool ycck)
-{
-    return compress(size, 4, JCS_CMYK, ycck ? JCS_YCCK : JCS_CMYK, fill, false, 90, false);
 }
 
 namespace {

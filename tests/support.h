@@ -27,14 +27,21 @@ namespace support {
 // The plate picture shipped with the game.
 QByteArray shippedPicture();
 
+// How libjpeg is to write a test picture.
+struct JpegWriting {
+    // What fill gives a pixel: RGB bytes, stored as YCbCr; one grey byte; or C, M, Y and K, each
+    // 255 for no ink as Adobe's programs write them, stored as CMYK or as YCCK.
+    enum Colours { Rgb, Grey, Cmyk, Ycck } colours = Rgb;
+    // libjpeg's own (colour at half resolution both ways, 4:2:0), full (4:4:4), or colour at
+    // half resolution across only (4:2:2).
+    enum Sampling { Usual, Full, HalfAcross } sampling = Usual;
+    int quality = 75;
+    bool progressive = false;
+};
 // A JPEG written a row at a time, so that a large picture costs little memory to make; fill
-// gives each row its RGB bytes. Colour is kept at half resolution (4:2:0) unless fullColour.
-using RowFill = std::function<void(int y, unsigned char* rgb)>;
-QByteArray writeJpeg(QSize size, const RowFill& fill, bool progressive = false, int quality = 75,
-                     bool fullColour = false);
-// The same with four bytes a pixel, C, M, Y and K as the file stores them, each 255 for no ink
-// as Adobe's programs write them; kept as CMYK, or as YCCK when ycck is set.
-QByteArray writeCmykJpeg(QSize size, const RowFill& fill, bool ycck = false);
+// gives each row its samples, as many a pixel as the colours have.
+using RowFill = std::function<void(int y, unsigned char* samples)>;
+QByteArray writeJpeg(QSize size, const RowFill& fill, const JpegWriting& how = {});
 
 // ---- The board as text, one notation for setting and reading it.
 // The poles from left to right, apart by "|"; each pole its slots from the highest (slot 0)

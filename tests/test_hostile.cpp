@@ -92,6 +92,7 @@ QByteArray withFrame(int precision, int width, int height, bool progressive = fa
 // A large smooth picture.
 QByteArray largeJpeg(int width, int height, bool progressive)
 {
+    const support::JpegWriting how{.progressive = progressive};
     return support::writeJpeg(
         QSize(width, height),
         [=](int y, unsigned char* rgb) {
@@ -101,7 +102,7 @@ QByteArray largeJpeg(int width, int height, bool progressive)
                 rgb[3 * x + 2] = 90;
             }
         },
-        progressive);
+        how);
 }
 
 // Fine grain at quality 100, colour at full resolution: about 4 bytes a pixel, as large as a
@@ -109,6 +110,7 @@ QByteArray largeJpeg(int width, int height, bool progressive)
 QByteArray grainJpeg(int width, int height)
 {
     quint32 seed = 1;
+    const support::JpegWriting finest{.sampling = support::JpegWriting::Full, .quality = 100};
     return support::writeJpeg(
         QSize(width, height),
         [&](int, unsigned char* rgb) {
@@ -117,7 +119,7 @@ QByteArray grainJpeg(int width, int height)
                 rgb[i] = static_cast<unsigned char>(seed >> 24);
             }
         },
-        false, 100, true);
+        finest);
 }
 
 QByteArray corruptScan(QByteArray jpeg)
@@ -323,8 +325,11 @@ private slots:
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 halves.setPixel(x, y, y < 32 ? qRgb(200, 100, 50) : qRgb(120, 80, 40));
-        QTest::newRow("CMYK") << support::writeCmykJpeg(size, fill) << halves << 2;
-        QTest::newRow("YCCK") << support::writeCmykJpeg(size, fill, true) << halves << 8;
+        using support::JpegWriting;
+        const JpegWriting cmyk{.colours = JpegWriting::Cmyk, .quality = 90};
+        const JpegWriting ycck{.colours = JpegWriting::Ycck, .quality = 90};
+        QTest::newRow("CMYK") << support::writeJpeg(size, fill, cmyk) << halves << 2;
+        QTest::newRow("YCCK") << support::writeJpeg(size, fill, ycck) << halves << 8;
         QTest::newRow("YCCK from another program")
             << fixture("cmyk.jpg") << ReadJpeg(fixture("arithmetic.jpg")) << 16;
     }

@@ -50,43 +50,23 @@ unsigned char sample(int x, int y, unsigned channel)
 
 QByteArray baseline(Layout layout)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr err{};
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &out, &length);
+    using support::JpegWriting;
     const bool cmyk = layout == Layout::Cmyk;
     const bool grey = layout == Layout::Grey;
-    cinfo.image_width = JDIMENSION(PictureSize.width());
-    cinfo.image_height = JDIMENSION(PictureSize.height());
-    cinfo.input_components = cmyk ? 4 : grey ? 1 : 3;
-    cinfo.in_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    for (int c = 0; c < cinfo.num_components; ++c)
-        cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
-    if (layout == Layout::Ycc422 || layout == Layout::Ycc420)
-        cinfo.comp_info[0].h_samp_factor = 2;
-    if (layout == Layout::Ycc420)
-        cinfo.comp_info[0].v_samp_factor = 2;
-    jpeg_start_compress(&cinfo, TRUE);
-    const int components = cinfo.input_components;
-    std::vector<unsigned char> row(std::size_t(PictureSize.width() * components));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = int(cinfo.next_scanline);
-        for (int x = 0; x < PictureSize.width(); ++x)
-            for (int c = 0; c < components; ++c)
-                row[std::size_t(x * components + c)] = sample(x, y, unsigned(c));
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&cinfo, &line, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    const QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(length));
-    std::free(out);
-    jpeg_destroy_compress(&cinfo);
-    return bytes;
+    const int components = cmyk ? 4 : grey ? 1 : 3;
+    const JpegWriting::Sampling sampling = layout == Layout::Ycc422   ? JpegWriting::HalfAcross
+                                           : layout == Layout::Ycc420 ? JpegWriting::Usual
+                                                                      : JpegWriting::Full;
+    return support::writeJpeg(PictureSize,
+                              [components](int y, unsigned char* samples) {
+                                  for (int x = 0; x < PictureSize.width(); ++x)
+                                      for (int c = 0; c < components; ++c)
+                                          *samples++ = sample(x, y, unsigned(c));
+                              },
+                              {cmyk   ? JpegWriting::Cmyk
+                               : grey ? JpegWriting::Grey
+                                      : JpegWriting::Rgb,
+                               sampling, 85});
 }
 
 // The file jpegtran makes of input, losslessly; script is a scan script of its -scans option.

@@ -469,7 +469,7 @@ private slots:
         QFETCH(QSize, decoded);
         const QByteArray jpeg = support::writeJpeg(
             QSize(100, 100), [](int, unsigned char* rgb) { std::fill_n(rgb, 300, 128); },
-            progressive);
+            {.progressive = progressive});
         JpegLimits limits;
         limits.maxPixels = maxPixels;
         limits.maxBufferedPixels = maxBufferedPixels;
