@@ -32,15 +32,9 @@ QByteArray shippedPicture()
 
 QByteArray writeJpeg(QSize size, const RowFill& fill, const JpegWriting& how)
 {
-    struct Colours {
-        int components;
-        J_COLOR_SPACE given, stored;
-    };
-    static constexpr Colours colours[] = {{3, JCS_RGB, JCS_YCbCr},
-                                          {1, JCS_GRAYSCALE, JCS_GRAYSCALE},
-                                          {4, JCS_CMYK, JCS_CMYK},
-                                          {4, JCS_CMYK, JCS_YCCK}};
-    const Colours& c = colours[how.colours];
+    // The colour space fill gives and the one the file stores, for each of JpegWriting's.
+    static constexpr J_COLOR_SPACE given[] = {JCS_RGB, JCS_GRAYSCALE, JCS_CMYK, JCS_CMYK};
+    static constexpr J_COLOR_SPACE stored[] = {JCS_YCbCr, JCS_GRAYSCALE, JCS_CMYK, JCS_YCCK};
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr err{};
     cinfo.err = jpeg_std_error(&err);
@@ -50,10 +44,10 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, const JpegWriting& how)
     jpeg_mem_dest(&cinfo, &out, &length);
     cinfo.image_width = JDIMENSION(size.width());
     cinfo.image_height = JDIMENSION(size.height());
-    cinfo.input_components = c.components;
-    cinfo.in_color_space = c.given;
+    cinfo.input_components = how.components();
+    cinfo.in_color_space = given[how.colours];
     jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, c.stored);
+    jpeg_set_colorspace(&cinfo, stored[how.colours]);
     jpeg_set_quality(&cinfo, how.quality, TRUE);
     if (how.sampling != JpegWriting::Usual) {
         for (int i = 0; i < cinfo.num_components; ++i)
@@ -64,7 +58,7 @@ QByteArray writeJpeg(QSize size, const RowFill& fill, const JpegWriting& how)
     if (how.progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(std::size_t(size.width()) * std::size_t(c.components));
+    std::vector<unsigned char> row(std::size_t(size.width()) * std::size_t(how.components()));
     while (cinfo.next_scanline < cinfo.image_height) {
         fill(int(cinfo.next_scanline), row.data());
         JSAMPROW line = row.data();

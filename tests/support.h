@@ -37,6 +37,8 @@ struct JpegWriting {
     enum Sampling { Usual, Full, HalfAcross } sampling = Usual;
     int quality = 75;
     bool progressive = false;
+
+    int components() const { return colours == Grey ? 1 : colours == Rgb ? 3 : 4; }
 };
 // A JPEG written a row at a time, so that a large picture costs little memory to make; fill
 // gives each row its samples, as many a pixel as the colours have.

@@ -109,14 +109,14 @@ QByteArray largeJpeg(int width, int height, bool progressive)
 // JPEG of its size gets.
 QByteArray grainJpeg(int width, int height)
 {
-    quint32 seed = 1;
+    quint32 noise = 1;
     const support::JpegWriting finest{.sampling = support::JpegWriting::Full, .quality = 100};
     return support::writeJpeg(
         QSize(width, height),
         [&](int, unsigned char* rgb) {
             for (int i = 0; i < 3 * width; ++i) {
-                seed = seed * 1664525u + 1013904223u;
-                rgb[i] = static_cast<unsigned char>(seed >> 24);
+                noise = noise * 1664525u + 1013904223u;
+                rgb[i] = static_cast<unsigned char>(noise >> 24);
             }
         },
         finest);

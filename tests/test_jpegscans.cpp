@@ -13,12 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <vector>
-
-#include <jerror.h>
-#include <jpeglib.h>
 
 using support::Game;
 
@@ -51,22 +47,24 @@ unsigned char sample(int x, int y, unsigned channel)
 QByteArray baseline(Layout layout)
 {
     using support::JpegWriting;
-    const bool cmyk = layout == Layout::Cmyk;
-    const bool grey = layout == Layout::Grey;
-    const int components = cmyk ? 4 : grey ? 1 : 3;
-    const JpegWriting::Sampling sampling = layout == Layout::Ycc422   ? JpegWriting::HalfAcross
-                                           : layout == Layout::Ycc420 ? JpegWriting::Usual
-                                                                      : JpegWriting::Full;
-    return support::writeJpeg(PictureSize,
-                              [components](int y, unsigned char* samples) {
-                                  for (int x = 0; x < PictureSize.width(); ++x)
-                                      for (int c = 0; c < components; ++c)
-                                          *samples++ = sample(x, y, unsigned(c));
-                              },
-                              {cmyk   ? JpegWriting::Cmyk
-                               : grey ? JpegWriting::Grey
-                                      : JpegWriting::Rgb,
-                               sampling, 85});
+    JpegWriting how{.sampling = JpegWriting::Full, .quality = 85};
+    if (layout == Layout::Ycc422)
+        how.sampling = JpegWriting::HalfAcross;
+    if (layout == Layout::Ycc420)
+        how.sampling = JpegWriting::Usual;
+    if (layout == Layout::Grey)
+        how.colours = JpegWriting::Grey;
+    if (layout == Layout::Cmyk)
+        how.colours = JpegWriting::Cmyk;
+    const int components = how.components();
+    return support::writeJpeg(
+        PictureSize,
+        [components](int y, unsigned char* samples) {
+            for (int x = 0; x < PictureSize.width(); ++x)
+                for (int c = 0; c < components; ++c)
+                    *samples++ = sample(x, y, unsigned(c));
+        },
+        how);
 }
 
 // The file jpegtran makes of input, losslessly; script is a scan script of its -scans option.
