@@ -103,19 +103,19 @@ std::optional<int> AnswerCommandLine(int argc, const char* const argv[], bool ha
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            out << "Usage: zarntower\n"
+            const CommandLineHelp system = SystemCommandLineHelp();
+            out << "Usage: " << system.command
+                << "\n"
                    "A Tower of Hanoi game: bring all plates from the left pole to the right one,\n"
                    "one at a time, never a larger plate on a smaller one. Auto Solve shows the\n"
                    "shortest solution.\n"
                    "\n"
-                   "The plates show the picture Zarn.jpg from the working directory; the\n"
-                   "zarntower command starts the game in the current directory when it holds\n"
-                   "one, else in the game's data directory.\n"
-                   "\n"
+                << system.picture
+                << "\n"
                    "  --help     show this text\n"
                    "  --version  show the version\n"
                    "\n"
-                   "See zarntower(6).\n";
+                << system.more;
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {

@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/image.h"
 #include "platform/picture.h"
+#include "platform/system.h"
 #include "platform/timer.h"
 
 TForm1* Form1 = nullptr;
@@ -28,8 +29,8 @@ TForm1::TForm1()
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    move(259, 189);
+                   Qt::WindowCloseButtonHint | FixedFrameHints());
+    PlaceWindowFrame(this, QPoint(259, 189));
     // These labels take the size of their texts; the others keep the size the layout gives.
     Label1->adjustSize();
     Label2->adjustSize();

@@ -5,9 +5,12 @@
 
 #include "platform/exception.h"
 #include "platform/form.h"
+#include "platform/system.h"
 
 #include <QFont>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <exception>
 
 TApplication* Application = nullptr;
@@ -74,7 +77,21 @@ QString TApplication::reportText(const QString& message)
 
 void TApplication::ShowException(const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, title_, reportText(message), QMessageBox::Ok);
+    // Owned by the main window once that is on the screen, so that the box stays above it; while
+    // the window is being created the box stands alone.
+    QWidget* owner = mainForm_ && mainForm_->isVisible() ? mainForm_.data() : nullptr;
+    QMessageBox box(QMessageBox::Critical, title_, reportText(message), QMessageBox::Ok, owner);
+    // A window's font reaches no window it owns by itself.
+    if (mainForm_)
+        box.setFont(mainForm_->font());
+    // Qt sizes the box for its caption in a face of its own guess; the system's title bar needs
+    // room for its face, its icon and its buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = box.contentsMargins() + grid->contentsMargins();
+        const int width = CaptionFrameWidth(title_) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
 }
 

@@ -4,10 +4,13 @@
 #include "platform/edit.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 
+#include <algorithm>
 #include <bit>
 
 namespace {
@@ -20,6 +23,8 @@ bool insertable(QChar c)
 }
 
 constexpr char16_t Backspace = 8;
+// What Ctrl+Backspace types.
+constexpr char16_t Delete = 127;
 
 // A key that types no character goes to the line edit unseen by the key-press event.
 bool reachesFieldUnseen(const QKeyCombination& key)
@@ -110,6 +115,8 @@ std::optional<QChar> TEdit::typedCharacter(const QKeyEvent& event)
     if (mods == Qt::ControlModifier) {
         if (key >= Qt::Key_A && key <= Qt::Key_Z)
             return QChar(key - Qt::Key_A + 1);
+        if (key == Qt::Key_Backspace)
+            return QChar(Delete);
         return std::nullopt;
     }
     if (!text.isEmpty())
@@ -125,6 +132,11 @@ void TEdit::keyPressEvent(QKeyEvent* event)
 {
     const auto typed = typedCharacter(*event);
     if (!typed) {
+        if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+            pasteLine();
+            event->accept();
+            return;
+        }
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -140,6 +152,12 @@ void TEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Ctrl+H types Backspace too, which the line edit would not take for one.
+    if (key.unicode() == Backspace && event->key() != Qt::Key_Backspace) {
+        backspace();
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 
@@ -147,8 +165,37 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     showWorkingShortcuts(*menu);
+    // Paste is the action the line edit connected to its own paste: by name in Qt 6.4, by
+    // pointer in later versions.
+    for (QAction* action : menu->actions()) {
+        if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+            disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+            connect(action, &QAction::triggered, this, [this] { pasteLine(); });
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        pasteLine(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::pasteLine(QClipboard::Mode mode)
+{
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    if (text.isEmpty() && !hasSelectedText())
+        return;
+    const auto lineBreak =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    insert(text.first(lineBreak - text.begin()));
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event)

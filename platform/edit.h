@@ -4,6 +4,7 @@
 // the field does and can discard it by setting it to the null character.
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <optional>
 
@@ -26,8 +27,12 @@ protected:
     // The line edit's own menu, each action showing only a shortcut that reaches the field
     // whatever the key-press event does with typed characters: Shift+Ins for Paste, not Ctrl+V.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The middle button pastes the selection, where the system has one.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Types text character by character through the key-press event.
     void typeText(const QString& text);
+    // Pastes what the clipboard holds up to its first line break, as a single-line field takes it.
+    void pasteLine(QClipboard::Mode mode = QClipboard::Clipboard);
 };

@@ -1,8 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // system.cpp: Linux and other Unix desktops, where the environment names the display, a program
-// started from a terminal writes to it, and memory is mapped with mmap.
+// started from a terminal writes to it, the window manager draws the frames, and memory is mapped
+// with mmap.
 #include "platform/system.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QWidget>
 
 #include <sys/mman.h>
 
@@ -16,6 +22,37 @@ bool SystemAlwaysHasDisplay()
 }
 
 void AttachStartingConsole() {}
+
+// A window manager gives a window with fixed size hints a frame that does not resize.
+Qt::WindowFlags FixedFrameHints()
+{
+    return {};
+}
+
+void PlaceWindowFrame(QWidget* window, QPoint outer)
+{
+    window->move(outer);
+}
+
+int CaptionFrameWidth(const QString& caption)
+{
+    // The window manager's face is its own; most draw the title font in bold, and an icon and up
+    // to three buttons about as wide as the bar is high.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int button = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 4 * button + 16;
+}
+
+CommandLineHelp SystemCommandLineHelp()
+{
+    return {"zarntower",
+            "The plates show the picture Zarn.jpg from the working directory; the\n"
+            "zarntower command starts the game in the current directory when it holds\n"
+            "one, else in the game's data directory.\n",
+            "See zarntower(6).\n"};
+}
 
 void* MapZeroedBlock(std::size_t bytes)
 {

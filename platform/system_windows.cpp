@@ -1,8 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // system_windows.cpp: Windows, where there is always a desktop, a windowed program started from a
-// console must attach to it to print there, and memory is mapped with VirtualAlloc.
+// console must attach to it to print there, the program's window asks for its own frame, and
+// memory is mapped with VirtualAlloc.
 #include "platform/system.h"
+
+#include <QGuiApplication>
+#include <QWidget>
 
 #include <cstdio>
 #include <iostream>
@@ -37,6 +41,50 @@ void AttachStartingConsole()
         std::cout.clear();
     if (!err && std::freopen("CONOUT$", "w", stderr))
         std::cerr.clear();
+}
+
+// Without it Qt gives a window of fixed size a sizing border and a maximise box all the same.
+Qt::WindowFlags FixedFrameHints()
+{
+    return Qt::MSWindowsFixedSizeDialogHint;
+}
+
+void PlaceWindowFrame(QWidget* window, QPoint outer)
+{
+    // Before the window exists Qt does not know its frame.
+    window->winId();
+    window->move(outer);
+}
+
+int CaptionFrameWidth(const QString& caption)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return 0;
+    SIZE extent{};
+    if (HDC dc = GetDC(nullptr)) {
+        const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+        const HGDIOBJ old = SelectObject(dc, font);
+        GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(caption.utf16()), int(caption.size()),
+                              &extent);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ReleaseDC(nullptr, dc);
+    }
+    // The icon, the close box, the frame on either side, and space between.
+    const int pixels = extent.cx + GetSystemMetrics(SM_CXSMICON) + 2 * metrics.iCaptionWidth +
+                       4 * GetSystemMetrics(SM_CXFIXEDFRAME) + 16;
+    // The system's metrics are device pixels, the window's sizes Qt's.
+    return int(pixels / qGuiApp->devicePixelRatio() + 0.5);
+}
+
+CommandLineHelp SystemCommandLineHelp()
+{
+    return {"ZarnTower.exe",
+            "The plates show the picture Zarn.jpg from the folder the game is started\n"
+            "in; its Start menu shortcut starts it in its own folder.\n",
+            "See README.txt beside ZarnTower.exe.\n"};
 }
 
 void* MapZeroedBlock(std::size_t bytes)

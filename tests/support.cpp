@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -286,6 +288,18 @@ Report closeReport(const std::function<void()>& action)
         report.text = box->text();
         report.icon = box->icon();
         report.buttons = box->standardButtons();
+        report.owner = box->parentWidget();
+        // The text and the OK button, in one face when they agree.
+        if (const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            report.face = QFontInfo(label->font()).family();
+            report.pointSize = label->font().pointSize();
+        }
+        if (const QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            const QString face = QFontInfo(ok->font()).family();
+            if (face != report.face)
+                report.face += QStringLiteral(" / ") + face;
+        }
+        report.width = box->width();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else

@@ -116,6 +116,10 @@ struct Report {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QWidget* owner = nullptr; // the window the box belongs to, if any
+    QString face;             // the face of its text, and " / " that of OK where they differ
+    int pointSize = 0;
+    int width = 0;
 };
 
 // Runs action; a message box it opens is read and closed with its OK button.

@@ -147,12 +147,25 @@ private slots:
             QCOMPARE(a.out, out);
             return;
         }
-        // The usage names what the game is, where its picture comes from, and the manual, and
-        // lists each option on a line of its own.
-        QVERIFY(a.out.startsWith(QStringLiteral("Usage: zarntower\n")));
-        for (const char* part :
-             {"Tower of Hanoi", "Zarn.jpg", "working directory", "data directory", "zarntower(6)"})
+        // The usage names what the game is, where its picture comes from, and where to read
+        // more, as each system's build has them, and lists each option on a line of its own.
+#if defined(Q_OS_WIN)
+        const char* usage = "Usage: ZarnTower.exe\n";
+        const QList<const char*> parts = {"Tower of Hanoi", "Zarn.jpg",
+                                          "folder the game is started", "Start menu",
+                                          "README.txt beside ZarnTower.exe"};
+        const QList<const char*> others = {"zarntower", "data directory", "working directory"};
+#else
+        const char* usage = "Usage: zarntower\n";
+        const QList<const char*> parts = {"Tower of Hanoi", "Zarn.jpg", "working directory",
+                                          "data directory", "zarntower(6)"};
+        const QList<const char*> others = {".exe", "README", "folder"};
+#endif
+        QVERIFY(a.out.startsWith(QLatin1String(usage)));
+        for (const char* part : parts)
             QVERIFY2(a.out.contains(QLatin1String(part)), part);
+        for (const char* other : others)
+            QVERIFY2(!a.out.contains(QLatin1String(other)), other);
         for (const char* option : {"--help", "--version"})
             QVERIFY2(
                 !captured(a.out, qPrintable(QStringLiteral("^  (%1) +\\S").arg(option))).isEmpty(),

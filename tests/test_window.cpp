@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
@@ -93,6 +94,19 @@ void handMoveMade(Game& game)
 QWidget* focused()
 {
     return QApplication::focusWidget();
+}
+
+// Opens the field's menu by a right click through the window; null when none opens.
+QMenu* openFieldMenu(Game& game)
+{
+    const TEdit* field = game.form()->edtMaxnum;
+    const QPoint at = field->mapTo(game.form(), field->rect().center());
+    QTest::mouseClick(game.form()->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    QMenu* menu = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 2000);
+    return opened ? menu : nullptr;
+    return menu;
 }
 
 } // namespace
@@ -500,6 +514,10 @@ private slots:
         QCOMPARE(report.title, QStringLiteral("Hanoi's Tower Zarn"));
         QCOMPARE(report.icon, QMessageBox::Critical);
         QCOMPARE(report.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // It belongs to the window, so that it stays above it, and speaks in the window's face.
+        QCOMPARE(report.owner, f);
+        QCOMPARE(report.face, QFontInfo(f->font()).family());
+        QCOMPARE(report.pointSize, 8);
         QCOMPARE(stateOf(f), before);
         QCOMPARE(f->edtMaxnum->text(), text);
 
@@ -849,6 +867,135 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("17890"));
     }
 
+    // Ctrl+H types Backspace, and Ctrl+Backspace a control character of its own, which the
+    // filter refuses; keys that type nothing stay the field's own. The cursor stands at the end
+    // of the field's text unless home says otherwise.
+    void ctrlKeysTypeTheCharacterTheFilterJudges_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ctrl+H") << int(Qt::Key_H) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << false << "1";
+        QTest::newRow("Ctrl+Shift+H")
+            << int(Qt::Key_H) << (Qt::ControlModifier | Qt::ShiftModifier) << false << "1";
+        QTest::newRow("Ctrl+Backspace")
+            << int(Qt::Key_Backspace) << Qt::KeyboardModifiers(Qt::ControlModifier) << false
+            << "12";
+        QTest::newRow("Backspace")
+            << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << false << "1";
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << Qt::KeyboardModifiers() << true << "2";
+        QTest::newRow("Ctrl+Delete")
+            << int(Qt::Key_Delete) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << "";
+        QTest::newRow("Ctrl+Left")
+            << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << "12";
+    }
+    void ctrlKeysTypeTheCharacterTheFilterJudges()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, home);
+        QFETCH(QString, text);
+        Game game;
+        QLineEdit* field = game.form()->edtMaxnum;
+        field->setFocus();
+        field->setText(QStringLiteral("12"));
+        if (home)
+            field->home(false);
+        QTest::keyClick(game.form()->windowHandle(), Qt::Key(key), modifiers);
+        QCOMPARE(field->text(), text);
+        QCOMPARE(PlateCount, 3);
+    }
+
+    // A single-line field takes a pasted text up to its first line break. The field holds "12"
+    // with the cursor after the "1", or is empty.
+    void pasteTakesTheTextUpToItsFirstLineBreak_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("4 CR LF") << "4\r\n" << true << "4";
+        QTest::newRow("4 LF") << "4\n" << true << "4";
+        QTest::newRow("4 CR") << "4\r" << true << "4";
+        QTest::newRow("LF 4") << "\n4" << true << "";
+        QTest::newRow("4 LF 5, into 12") << "4\n5" << false << "142";
+        QTest::newRow("4 CR LF, into 12") << "4\r\n" << false << "142";
+        QTest::newRow("LF 4, into 12") << "\n4" << false << "12";
+        QTest::newRow("no line break, into 12") << "34" << false << "1342";
+    }
+    void pasteTakesTheTextUpToItsFirstLineBreak()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, empty);
+        QFETCH(QString, text);
+        Game game;
+        TEdit* field = game.form()->edtMaxnum;
+        const auto prepare = [&] {
+            QApplication::clipboard()->setText(pasted);
+            field->setFocus();
+            field->setText(empty ? QString() : QStringLiteral("12"));
+            field->setCursorPosition(empty ? 0 : 1);
+        };
+        prepare();
+        QTest::keyClick(game.form()->windowHandle(), Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(field->text(), text);
+        prepare();
+        QMenu* menu = openFieldMenu(game);
+        QVERIFY(menu);
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().section(u'\t', 0, 0).remove(u'&') == QLatin1String("Paste"))
+                paste = a;
+        QVERIFY(paste);
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(paste).center());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY2(field->text() == text,
+                 qPrintable(QStringLiteral("through the menu: ") + field->text()));
+
+        // What was pasted is a plate count like any other.
+        const support::Report report =
+            support::closeReport([&] { QTest::keyClick(field, Qt::Key_Return); });
+        QVERIFY2(!report.shown || text.isEmpty(), qPrintable(report.text));
+        QCOMPARE(PlateCount, text.isEmpty() ? 1 : qMin(text.toInt(), MaxPlates));
+    }
+
+    // Enter presses a focused push button as Space does, the keypad's too.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("keypad");
+        for (const char* button : {"btnAutoSolve", "btnRestart", "btnExit"}) {
+            QTest::addRow("%s, Enter", button) << button << false;
+            QTest::addRow("%s, keypad Enter", button) << button << true;
+        }
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, keypad);
+        Game game;
+        TForm1* f = game.form();
+        f->edtMaxnum->setText(QStringLiteral("5"));
+        auto* pressed = f->findChild<QPushButton*>(button);
+        QVERIFY(pressed);
+        pressed->setFocus();
+        QCOMPARE(focused(), pressed);
+        QTest::keyClick(f->windowHandle(), keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        if (pressed == f->btnAutoSolve) {
+            QVERIFY(Solving);
+            QCOMPARE(StepCount, 7);
+            QVERIFY(f->tmrReplaySteps->isEnabled());
+        } else if (pressed == f->btnRestart) {
+            QCOMPARE(PlateCount, 5);
+            QVERIFY(f->isVisible());
+        } else {
+            QTRY_VERIFY(!f->isVisible());
+        }
+    }
+
     // The field's menu keeps every action of a line edit, and a shortcut it shows does in the
     // field what its action does: it is no key that the key filter refuses. Before the menu
     // opens, typed is typed into the emptied field, undone when undone, and selected whole when
@@ -1055,6 +1202,18 @@ private slots:
         QCOMPARE(report.title, QStringLiteral("Hanoi's Tower Zarn"));
         QCOMPARE(report.icon, QMessageBox::Critical);
         QVERIFY(f->isVisible());
+        // Before the window is shown the box stands alone, in the window's face all the same,
+        // and wide enough for its caption in the bold title face, with an icon and a close box.
+        QCOMPARE(report.owner, nullptr);
+        QCOMPARE(report.face, QFontInfo(f->font()).family());
+        QCOMPARE(report.pointSize, 8);
+        QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title.setBold(true);
+        const QFontMetrics titleMetrics(title);
+        const int captionWidth =
+            titleMetrics.horizontalAdvance(report.title) + 2 * titleMetrics.height();
+        QVERIFY2(report.width >= captionWidth,
+                 qPrintable(QStringLiteral("%1 < %2").arg(report.width).arg(captionWidth)));
 
         const auto noGame = [&] {
             for (int k = 2; k <= MaxPlates; ++k)
@@ -1085,10 +1244,12 @@ private slots:
         f->TrackBar1->setValue(10);
         QCOMPARE(f->tmrReplaySteps->interval(), 500);
 
-        // Each new start tries the picture again and reports the same error.
-        QCOMPARE(
-            support::closeReport([&] { QTest::mouseClick(f->btnRestart, Qt::LeftButton); }).text,
-            error);
+        // Each new start tries the picture again and reports the same error, from a box that
+        // now belongs to the window.
+        const support::Report again =
+            support::closeReport([&] { QTest::mouseClick(f->btnRestart, Qt::LeftButton); });
+        QCOMPARE(again.text, error);
+        QCOMPARE(again.owner, f);
         noGame();
         QCOMPARE(support::closeReport([&] {
                      f->edtMaxnum->setFocus();
