@@ -3,9 +3,11 @@
 # SPDX-License-Identifier: MIT
 # check_windows.sh BUILD_DIR: the Windows build as a player meets it, under wine on its own Xvfb
 # with a window manager: the executable's imports, --help and --version; the game from the zip,
-# beside its picture (caption, client size, the plates, one move by clicks, Alt+X); then the
-# installer run silently, the game started through its Start menu shortcut, and the uninstaller
-# run silently, after which nothing the installer made is left.
+# beside its picture (caption, its fixed frame and place, client size, the plates, one move by
+# clicks, Alt+X); the error box, alone while the window is created and owned by it after; then
+# the installer run silently, the game started through its Start menu shortcut, and the
+# uninstaller run silently, after which nothing the installer made is left; and last an
+# uninstall that finds the picture changed, which keeps it and says so.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 
@@ -41,7 +43,7 @@ wait_for() {
   return 1
 }
 
-for tool in wine wineserver winepath Xvfb openbox xwininfo xdotool import convert unzip \
+for tool in wine wineserver winepath Xvfb openbox xwininfo xprop xdotool import convert unzip \
   x86_64-w64-mingw32-objdump \
   x86_64-w64-mingw32-strings; do
   command -v "$tool" >/dev/null || fail "$tool is missing: scripts/check installs what this check needs"
@@ -53,6 +55,11 @@ name=ZarnTower-$version-win64
 zip=$build/$name.zip
 setup=$build/$name-setup.exe
 [ -f "$zip" ] && [ -f "$setup" ] || fail "no $name.zip or $name-setup.exe: run scripts/package-windows"
+winprobe=$build/tests/winprobe.exe
+[ -f "$winprobe" ] || fail "no $winprobe: build the tests"
+probe() {
+  wine "$winprobe" "$@" 2>/dev/null | tr -d '\r'
+}
 
 # --- The executable: a windowed program that needs only what every Windows has.
 unzip -q "$zip" -d "$scratch/zip"
@@ -95,7 +102,10 @@ wineserver -w
 out=$(cd "$folder" && wine ./ZarnTower.exe --version 2>/dev/null | tr -d '\r') || fail "--version failed"
 [ "$out" = "ZarnTower $version" ] || fail "--version says '$out'"
 out=$(cd "$folder" && wine ./ZarnTower.exe --help 2>/dev/null | tr -d '\r') || fail "--help failed"
-grep -q '^Usage: zarntower' <<<"$out" || fail "--help does not show the usage: $out"
+grep -q '^Usage: ZarnTower.exe$' <<<"$out" || fail "--help does not show the usage: $out"
+# What only the Linux build has: its command, its data directory and its manual page.
+! grep -q 'zarntower\|data directory\|(6)' <<<"$out" || fail "--help describes another system: $out"
+grep -q 'README.txt' <<<"$out" || fail "--help does not name the README: $out"
 
 window=
 window_shown() {
@@ -146,12 +156,89 @@ play_one_move_and_exit() {
   wait_for 100 game_gone || fail "Alt+X did not end the game $where"
 }
 
+# The window's frame as Windows has it: fixed, with the system menu and a minimise box only, its
+# outer edge at 259, 189; a resize and a maximise asked for leave the client area as it is.
+caption="Hanoi's Tower -- Zarn"
+check_frame() {
+  local frame
+  frame=$(probe frame "$caption")
+  grep -qx 'thickframe 0 maximizebox 0 minimizebox 1 sysmenu 1' <<<"$frame" ||
+    fail "the window's style is not a fixed frame with a minimise box only: $frame"
+  grep -q '^window 259 189 ' <<<"$frame" || fail "the window's outer edge is not at 259, 189: $frame"
+  grep -qx 'client 841 481' <<<"$frame" || fail "the client area is not 841 x 481: $frame"
+  frame=$(probe resize "$caption" 1000 700)
+  [ "$frame" = "client 841 481" ] || fail "a resize to 1000 x 700 gave $frame"
+  frame=$(probe maximize "$caption")
+  [ "$frame" = "client 841 481" ] || fail "a maximise gave $frame"
+  import -window root "$build/windows-maximised.png" 2>/dev/null || true
+}
+
 # --- The game from the zip, started in its folder.
 (cd "$folder" && exec wine ./ZarnTower.exe) >"$scratch/game.log" 2>&1 &
 game=$!
 pids+=("$game")
+wait_for 300 window_shown || fail "no game window from the zip"
+check_frame
 play_one_move_and_exit "from the zip" zip
 wait "$game" || fail "the game from the zip ended with status $?"
+
+# --- The error box: a picture that is no JPEG is reported while the window is created, by a box
+# of its own, and again by Start/Restart, by a box the shown window owns and keeps above it.
+box_caption="Hanoi's Tower Zarn"
+box=
+box_shown() {
+  box=$(xwininfo -name "$box_caption" 2>/dev/null |
+    sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$box" ] && xwininfo -id "$box" | grep -q 'Map State: IsViewable'
+}
+box_gone() {
+  ! box_shown
+}
+close_box() {
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key --clearmodifiers Return
+  wait_for 100 box_gone || fail "Enter did not close the error box $1"
+}
+broken=$scratch/broken/$name
+mkdir -p "$broken"
+cp "$exe" "$broken/"
+echo 'no picture' >"$broken/Zarn.jpg"
+(cd "$broken" && exec wine ./ZarnTower.exe) >"$scratch/broken.log" 2>&1 &
+game=$!
+pids+=("$game")
+wait_for 300 box_shown || fail "no error box for a picture that is no JPEG"
+owner=$(probe owner "$box_caption")
+[ "$owner" = - ] || fail "the box shown while the window is created is owned by '$owner'"
+close_box "shown while the window is created"
+wait_for 300 window_shown || fail "no game window after the error box"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+s
+wait_for 100 box_shown || fail "Start/Restart showed no error box"
+owner=$(probe owner "$box_caption")
+[ "$owner" = "$caption" ] || fail "the box shown by Start/Restart is owned by '$owner'"
+# A click on the main window's title bar leaves the box above it.
+xdotool mousemove --window "$window" 300 -10 click 1
+sleep 0.5
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g')
+# A window's place in the window manager's stacking, from the bottom; 0 when it is not there.
+stacked_at() {
+  local i=0 id
+  for id in $stacking; do
+    i=$((i + 1))
+    [ $((id)) -eq $(($1)) ] && echo "$i" && return
+  done
+  echo 0
+}
+box_at=$(stacked_at "$box")
+window_at=$(stacked_at "$window")
+import -window root "$build/windows-errorbox.png" 2>/dev/null || true
+[ "$window_at" -gt 0 ] && [ "$box_at" -gt "$window_at" ] ||
+  fail "a click on the window's title bar put the box below it: $stacking"
+close_box "shown by Start/Restart"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+x
+wait_for 100 game_gone || fail "Alt+X did not end the game after the error box"
+wait "$game" || fail "the game with a broken picture ended with status $?"
 
 # --- The installer, silently, for all users.
 # The files of the Windows side, but for the temporary folders, where the uninstaller runs a copy
@@ -197,4 +284,50 @@ diff "$scratch/before" "$scratch/after" >&2 || fail "the uninstaller left files 
 if wine reg query "$key" >/dev/null 2>&1; then
   fail "the uninstaller left the Add/Remove Programs entry"
 fi
+
+# --- A player's own picture in place of the game's: the uninstaller keeps it and its folder,
+# and says so at its end. Once silently, once as a player sees it.
+own_picture() {
+  wine "$setup" /S || fail "the installer failed"
+  wineserver -w
+  convert -size 40x30 xc:red "$installed/Zarn.jpg"
+  cp "$installed/Zarn.jpg" "$scratch/own.jpg"
+}
+kept_only_own_picture() {
+  [ "$(ls -A "$installed")" = Zarn.jpg ] || fail "after uninstalling, the folder holds: $(ls -A "$installed")"
+  cmp -s "$installed/Zarn.jpg" "$scratch/own.jpg" || fail "the kept Zarn.jpg is not the player's"
+  [ ! -e "$shortcut" ] || fail "the uninstaller left the Start menu shortcut"
+  rm "$installed/Zarn.jpg"
+  rmdir "$installed"
+}
+own_picture
+wine "$installed/Uninstall.exe" /S || fail "the uninstaller failed"
+wineserver -w
+kept_only_own_picture
+
+own_picture
+uninstaller="ZarnTower $version Uninstall"
+uninstaller_shown() {
+  xwininfo -name "$uninstaller" >/dev/null 2>&1
+}
+uninstaller_says() {
+  probe texts "$uninstaller" | grep -q "$1"
+}
+wine "$installed/Uninstall.exe" >"$scratch/uninstall.log" 2>&1 &
+pids+=($!)
+wait_for 300 uninstaller_shown || fail "the uninstaller shows no window"
+# Its confirmation, then the end of its work, each passed with Enter.
+wait_for 100 uninstaller_says 'Uninstall' || fail "the uninstaller shows no confirmation"
+xdotool search --name "$uninstaller" windowactivate --sync 2>/dev/null || true
+xdotool key --clearmodifiers Return
+wait_for 200 uninstaller_says 'Completed' || fail "the uninstaller did not complete"
+xdotool key --clearmodifiers Return
+wait_for 100 uninstaller_says 'Your own picture Zarn.jpg was kept' ||
+  fail "the uninstaller's end does not say the picture was kept: $(probe texts "$uninstaller")"
+import -window root "$build/windows-uninstalled.png" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+wait_for 100 bash -c "! xwininfo -name '$uninstaller' >/dev/null 2>&1" ||
+  fail "Finish did not close the uninstaller"
+wineserver -w
+kept_only_own_picture
 echo "check_windows: all passed"

@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The ZarnTower developers
 # SPDX-License-Identifier: MIT
 # installer.nsi: the Windows installer, for all users under Program Files, with a Start menu
-# shortcut and an Add/Remove Programs entry; its uninstaller takes away all it put there.
+# shortcut and an Add/Remove Programs entry; its uninstaller takes away all it put there but a
+# plate picture the player changed.
 # makensis -DVERSION=<x.y.z> -DSTAGE=<folder the build installed to> -DICON=<.ico> -DOUTFILE=<exe>
 Unicode true
 Target amd64-unicode
@@ -13,6 +14,7 @@ ManifestDPIAware true
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 
 !define NAME "ZarnTower"
 !define PUBLISHER "The ZarnTower developers"
@@ -42,12 +44,15 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 ${PUBLISHER}, MIT licence"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+# What the uninstaller did, said at its end: the section sets it.
+Var UninstalledText
+!define MUI_FINISHPAGE_TEXT "$UninstalledText"
+!insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "English"
 
-# Every file the installer puts down; the uninstaller removes exactly these.
+# Every file the installer puts down but the picture; the uninstaller removes exactly these.
 !macro Files action
   ${action} "ZarnTower.exe"
-  ${action} "Zarn.jpg"
   ${action} "README.txt"
   ${action} "LICENSE.txt"
 !macroend
@@ -68,9 +73,51 @@ Function un.onInit
   SetRegView 64
 FunctionEnd
 
+# Sets $0 to 1 when the files named $1 and $2 hold the same bytes, else to 0.
+Function un.SameBytes
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  StrCpy $0 0
+  ClearErrors
+  FileOpen $3 "$1" r
+  ${IfNot} ${Errors}
+    FileOpen $4 "$2" r
+    ${IfNot} ${Errors}
+      FileSeek $3 0 END $5
+      FileSeek $4 0 END $6
+      ${If} $5 == $6
+        FileSeek $3 0 SET
+        FileSeek $4 0 SET
+        StrCpy $0 1
+        ${Do}
+          ClearErrors
+          FileReadByte $3 $5
+          ${If} ${Errors}
+            ${ExitDo}
+          ${EndIf}
+          FileReadByte $4 $6
+          ${If} $5 != $6
+            StrCpy $0 0
+            ${ExitDo}
+          ${EndIf}
+        ${Loop}
+      ${EndIf}
+      FileClose $4
+    ${EndIf}
+    FileClose $3
+  ${EndIf}
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+FunctionEnd
+
 Section "Install"
   SetOutPath "$INSTDIR"
   !insertmacro Files "!insertmacro PutFile"
+  !insertmacro PutFile "Zarn.jpg"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   # The shortcut starts the game in its own folder, where it reads Zarn.jpg.
@@ -94,6 +141,21 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   !insertmacro Files "!insertmacro RemoveFile"
+  # The players' README invites them to put their own picture in place of the game's: only the
+  # one the installer put down goes.
+  StrCpy $UninstalledText "${NAME} has been uninstalled from your computer."
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\Zarn.jpg" "${STAGE}/Zarn.jpg"
+  StrCpy $1 "$PLUGINSDIR\Zarn.jpg"
+  StrCpy $2 "$INSTDIR\Zarn.jpg"
+  Call un.SameBytes
+  ${If} $0 == 1
+    Delete "$INSTDIR\Zarn.jpg"
+  ${ElseIf} ${FileExists} "$INSTDIR\Zarn.jpg"
+    DetailPrint "Kept the changed picture $INSTDIR\Zarn.jpg"
+    StrCpy $UninstalledText "$UninstalledText$\r$\n$\r$\nYour own picture Zarn.jpg was kept, with its folder $INSTDIR."
+  ${EndIf}
+  StrCpy $UninstalledText "$UninstalledText$\r$\n$\r$\nClick Finish to close this wizard."
   Delete "$INSTDIR\Uninstall.exe"
   # Only an empty folder goes: anything the player put there stays.
   RMDir "$INSTDIR"
