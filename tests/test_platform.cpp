@@ -179,6 +179,8 @@ private slots:
         QTest::newRow("hex digit 9") << "$19" << 25;
         QTest::newRow("0x hex with leading zero") << "0x0C" << 12;
         QTest::newRow("leading zero before two digits") << "011" << 11;
+        QTest::newRow("digit 9 last") << "19" << 19;
+        QTest::newRow("digit 9 twice") << "99" << 99;
         QTest::newRow("largest") << "2147483647" << INT32_MAX;
         QTest::newRow("smallest") << "-2147483648" << INT32_MIN;
     }
