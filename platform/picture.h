@@ -18,6 +18,10 @@ using PictureReader = QImage (*)(const QByteArray& bytes, QSize fit);
 // The file is read on every call.
 QImage LoadPicture(const QString& fileName, QSize fit = {});
 
+// For tests: when set, called with the file's name once the file is open, after its directory
+// entry is read and before the file is: where another program may change the file.
+extern void (*PictureFileOpened)(const QString& fileName);
+
 // While one lives, a load that reads the same bytes as the load before shares the picture
 // decoded then instead of decoding it again.
 class PictureSharing {

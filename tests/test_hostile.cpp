@@ -5,6 +5,7 @@
 // memory.
 #include "support.h"
 
+#include "platform/exception.h"
 #include "platform/jpegreader.h"
 #include "platform/picture.h"
 
@@ -14,12 +15,15 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <jerror.h>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
@@ -31,6 +35,9 @@ using support::Game;
 // cannot be done here, or nothing.
 using Preparation = std::function<QString()>;
 Q_DECLARE_METATYPE(Preparation)
+// What another program does to the picture file at path.
+using Change = std::function<void(const QString& path)>;
+Q_DECLARE_METATYPE(Change)
 
 namespace {
 
@@ -179,6 +186,22 @@ constexpr bool MemoryMeasured = true;
 const bool ProcReadable = QSysInfo::kernelType() == QLatin1String("linux");
 
 constexpr qint64 MiB = 1 << 20;
+
+// The change made to a picture file the next time one is open but not yet read.
+Change changeOnOpen;
+
+void changeOnce(const QString& fileName)
+{
+    if (changeOnOpen)
+        std::exchange(changeOnOpen, {})(fileName);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test picture");
+}
 
 const QString Shown = QStringLiteral("shown");
 const QString ShownOrError = QStringLiteral("shown or a JPEG error");
@@ -396,6 +419,56 @@ private slots:
         if (!unprepared.isEmpty())
             QSKIP(qPrintable(unprepared));
         QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
+    }
+
+    // The file is judged by what it holds when it is read, not by the size its directory entry
+    // gave a moment before: another program may write to it in between, and a file of /proc
+    // says 0 bytes. One load, as the first plate's: the next one looks at the entry again.
+    void pictureFileIsJudgedByWhatItHolds_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("tooLarge");
+        const QByteArray picture = support::shippedPicture();
+        const Change written = [picture](const QString& path) { writeFile(path, picture); };
+        QTest::newRow("empty when looked at") << QByteArray("") << written << false;
+        QTest::newRow("half written when looked at")
+            << picture.left(picture.size() / 2) << written << false;
+        QTest::newRow("grows past 256 MiB") << picture << Change([](const QString& path) {
+            if (!QFile::resize(path, 256 * MiB + 1))
+                qFatal("cannot grow the test picture");
+        }) << true;
+    }
+    void pictureFileIsJudgedByWhatItHolds()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(Change, change);
+        QFETCH(bool, tooLarge);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Zarn.jpg"));
+        writeFile(path, before);
+        changeOnOpen = change;
+        PictureFileOpened = changeOnce;
+        const auto unhook = qScopeGuard([] {
+            PictureFileOpened = nullptr;
+            changeOnOpen = {};
+        });
+        const QSize fit(253, 30);
+        QImage picture;
+        QString error;
+        try {
+            picture = LoadPicture(path, fit);
+        } catch (const Exception& e) {
+            error = e.message();
+        }
+        QVERIFY2(!changeOnOpen, "the picture file was not opened");
+        if (tooLarge) {
+            QCOMPARE(error, QStringLiteral("File %1 is larger than 256 MiB").arg(path));
+            return;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(picture == ReadJpeg(support::shippedPicture(), fit),
+                 "the picture is not the one the file holds");
     }
 
     // A file is read whole up to 256 MiB, however little of it the picture takes; a larger one is
