@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -70,6 +71,31 @@ std::optional<bool> readsAs(QFile& file, const QByteArray& bytes)
     }
 }
 
+// The file from where it stands to its end, whatever its directory entry said: a file of /proc
+// says 0 bytes, and a file may grow while it is read. It reads one byte past the limit at most,
+// which tells a file that grew past it. None when the file cannot be read.
+std::optional<QByteArray> readToEnd(QFile& file, qint64 listed)
+{
+    QByteArray bytes(qsizetype(std::min(listed, MaxFileSize) + 1), Qt::Uninitialized);
+    qsizetype at = 0;
+    for (;;) {
+        if (at == bytes.size()) {
+            if (at > MaxFileSize)
+                break;
+            bytes.resize(
+                qsizetype(std::min(std::max(2 * qint64(at), qint64(1) << 16), MaxFileSize + 1)));
+        }
+        const qint64 n = file.read(bytes.data() + at, bytes.size() - at);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        at += qsizetype(n);
+    }
+    bytes.truncate(at);
+    return bytes;
+}
+
 const QHash<QString, PictureReader>& readers()
 {
     // Extensions, matched in any case, and their readers.
@@ -83,6 +109,8 @@ const QHash<QString, PictureReader>& readers()
 
 } // namespace
 
+void (*PictureFileOpened)(const QString& fileName) = nullptr;
+
 QImage LoadPicture(const QString& fileName, QSize fit)
 {
     const QFileInfo info(fileName);
@@ -93,11 +121,14 @@ QImage LoadPicture(const QString& fileName, QSize fit)
 
     // Only a regular file: opening a pipe or a device could wait for ever.
     QFile file(fileName);
-    if (info.isFile() && info.size() > MaxFileSize)
+    const qint64 listed = info.isFile() ? info.size() : 0;
+    if (listed > MaxFileSize)
         refuseAsTooLarge(fileName);
     bool ok = info.isFile() && file.open(QIODevice::ReadOnly);
+    if (ok && PictureFileOpened)
+        PictureFileOpened(fileName);
     const bool maybeSame = ok && sharing > 0 && reader == last.reader && fit == last.fit &&
-                           info.size() == last.bytes.size();
+                           listed == last.bytes.size();
     if (maybeSame) {
         if (const auto same = readsAs(file, last.bytes)) {
             if (*same)
@@ -107,16 +138,15 @@ QImage LoadPicture(const QString& fileName, QSize fit)
             ok = false;
         }
     }
-    QByteArray bytes;
-    if (ok) {
-        bytes = file.read(info.size() + 1);
-        ok = file.error() == QFileDevice::NoError;
-    }
-    if (!ok)
+    std::optional<QByteArray> read;
+    if (ok)
+        read = readToEnd(file, listed);
+    if (!read)
         throw Exception(QStringLiteral("Cannot open file %1").arg(fileName));
     // It grew while it was read.
-    if (bytes.size() > MaxFileSize)
+    if (read->size() > MaxFileSize)
         refuseAsTooLarge(fileName);
+    QByteArray bytes = *std::move(read);
 
     QImage picture = reader(bytes, fit);
     if (sharing > 0)

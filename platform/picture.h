@@ -12,11 +12,15 @@
 // when fit is empty); throws Exception when the bytes are not a picture.
 using PictureReader = QImage (*)(const QByteArray& bytes, QSize fit);
 
-// Reads the file and decodes it with the reader of its extension. Throws Exception with
-// "Cannot open file <name>" when the file cannot be read, "File <name> is larger than 256 MiB",
-// and "Unknown picture file extension (.<ext>)" when it is none of bmp, jpg and jpeg, in any case.
-// The file is read on every call.
+// Reads the file to its end and decodes it with the reader of its extension. Throws Exception
+// with "Cannot open file <name>" when the file cannot be read, "File <name> is larger than
+// 256 MiB" (also when it grows past that while it is read), and "Unknown picture file extension
+// (.<ext>)" when it is none of bmp, jpg and jpeg, in any case. The file is read on every call.
 QImage LoadPicture(const QString& fileName, QSize fit = {});
+
+// For tests: when set, called with the file's name once the file is open, after its directory
+// entry is read and before the file is: where another program may change the file.
+extern void (*PictureFileOpened)(const QString& fileName);
 
 // While one lives, a load that reads the same bytes as the load before shares the picture
 // decoded then instead of decoding it again.

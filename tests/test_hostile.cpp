@@ -5,6 +5,7 @@
 // memory.
 #include "support.h"
 
+#include "platform/exception.h"
 #include "platform/jpegreader.h"
 #include "platform/picture.h"
 
@@ -12,17 +13,23 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <jerror.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <utility>
 
 #if defined(Q_OS_UNIX)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using support::Game;
@@ -31,6 +38,9 @@ using support::Game;
 // cannot be done here, or nothing.
 using Preparation = std::function<QString()>;
 Q_DECLARE_METATYPE(Preparation)
+// What another program does to the picture file at path.
+using Change = std::function<void(const QString& path)>;
+Q_DECLARE_METATYPE(Change)
 
 namespace {
 
@@ -179,6 +189,34 @@ constexpr bool MemoryMeasured = true;
 const bool ProcReadable = QSysInfo::kernelType() == QLatin1String("linux");
 
 constexpr qint64 MiB = 1 << 20;
+
+// The change made to a picture file the next time one is open but not yet read.
+Change changeOnOpen;
+
+void changeOnce(const QString& fileName)
+{
+    if (changeOnOpen)
+        std::exchange(changeOnOpen, {})(fileName);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test picture");
+}
+
+// What Qt says while a test listens, a message a line. A fatal message, which ends a child
+// process, goes to its standard error at once.
+QString* heard = nullptr;
+
+void listen(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg)
+        std::fputs(qPrintable(text + u'\n'), stderr);
+    else if (heard)
+        *heard += text + u'\n';
+}
 
 const QString Shown = QStringLiteral("shown");
 const QString ShownOrError = QStringLiteral("shown or a JPEG error");
@@ -366,15 +404,22 @@ private slots:
                 qFatal("cannot make the directory");
             return QString();
         });
+        // The superuser reads any file: the window is built as nobody, to whom the directory
+        // is open and the file not.
         QTest::newRow("unreadable") << Preparation([] {
+            writeFile(QStringLiteral("Zarn.jpg"), support::shippedPicture());
             QFile file(QStringLiteral("Zarn.jpg"));
-            if (!file.open(QIODevice::WriteOnly) || file.write(support::shippedPicture()) < 0)
-                qFatal("cannot write the test picture");
-            file.close();
             file.setPermissions(QFileDevice::Permissions());
+#if defined(Q_OS_UNIX)
+            if (geteuid() == 0 &&
+                (chmod(".", 0711) != 0 || setegid(65534) != 0 || seteuid(65534) != 0))
+                qFatal("cannot become nobody");
+            if (!QFileInfo(file).isFile())
+                qFatal("%u does not get to the test picture", unsigned(geteuid()));
+#endif
             return file.open(QIODevice::ReadOnly)
-                       ? QStringLiteral("this user reads the file all the same: the superuser, or "
-                                        "a system whose permissions are not these")
+                       ? QStringLiteral("this user reads the file all the same: a system whose "
+                                        "permissions are not these")
                        : QString();
         });
         // Opening a pipe waits for a writer; the file is not even opened.
@@ -388,14 +433,89 @@ private slots:
 #endif
         });
     }
+    // In a child process, which may give up the superuser's rights: it writes what Qt said while
+    // the picture was loaded and the report, or why the preparation cannot be made.
     void pictureFileThatCannotBeReadIsReported()
     {
         QFETCH(Preparation, prepare);
-        QString unprepared;
-        Game game([&] { unprepared = prepare(); });
-        if (!unprepared.isEmpty())
-            QSKIP(qPrintable(unprepared));
-        QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
+        const support::Stop child = support::runInChild([&] {
+            qInstallMessageHandler(listen);
+            QString said, unprepared;
+            Game game([&] {
+                unprepared = prepare();
+                // Building the window has things of its own to say; the load alone is heard.
+                heard = &said;
+                try {
+                    LoadPicture(QStringLiteral("Zarn.jpg"));
+                } catch (const Exception&) {
+                }
+                heard = nullptr;
+            });
+#if defined(Q_OS_UNIX)
+            if (getuid() == 0 && (seteuid(0) != 0 || setegid(0) != 0))
+                qFatal("cannot become the superuser again");
+#endif
+            said += unprepared.isEmpty() ? game.startReport().text
+                                         : QStringLiteral("skip: ") + unprepared;
+            // After what the program's start said.
+            std::fputs(qPrintable(QStringLiteral("the load:\n") + said + u'\n'), stderr);
+        });
+        const qsizetype start = child.message.indexOf(u"the load:\n");
+        QVERIFY2(start >= 0, qPrintable(child.message));
+        const QString said = child.message.mid(start + 10);
+        if (said.startsWith(u"skip: "))
+            QSKIP(qPrintable(said.mid(6).trimmed()));
+        QCOMPARE(said, QStringLiteral("Cannot open file Zarn.jpg.\n"));
+    }
+
+    // The file is judged by what it holds when it is read, not by the size its directory entry
+    // gave a moment before: another program may write to it in between, and a file of /proc
+    // says 0 bytes. One load, as the first plate's: the next one looks at the entry again.
+    void pictureFileIsJudgedByWhatItHolds_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("tooLarge");
+        const QByteArray picture = support::shippedPicture();
+        const Change written = [picture](const QString& path) { writeFile(path, picture); };
+        QTest::newRow("empty when looked at") << QByteArray("") << written << false;
+        QTest::newRow("half written when looked at")
+            << picture.left(picture.size() / 2) << written << false;
+        QTest::newRow("grows past 256 MiB") << picture << Change([](const QString& path) {
+            if (!QFile::resize(path, 256 * MiB + 1))
+                qFatal("cannot grow the test picture");
+        }) << true;
+    }
+    void pictureFileIsJudgedByWhatItHolds()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(Change, change);
+        QFETCH(bool, tooLarge);
+        const QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Zarn.jpg"));
+        writeFile(path, before);
+        changeOnOpen = change;
+        PictureFileOpened = changeOnce;
+        const auto unhook = qScopeGuard([] {
+            PictureFileOpened = nullptr;
+            changeOnOpen = {};
+        });
+        const QSize fit(253, 30);
+        QImage picture;
+        QString error;
+        try {
+            picture = LoadPicture(path, fit);
+        } catch (const Exception& e) {
+            error = e.message();
+        }
+        QVERIFY2(!changeOnOpen, "the picture file was not opened");
+        if (tooLarge) {
+            QCOMPARE(error, QStringLiteral("File %1 is larger than 256 MiB").arg(path));
+            return;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(picture == ReadJpeg(support::shippedPicture(), fit),
+                 "the picture is not the one the file holds");
     }
 
     // A file is read whole up to 256 MiB, however little of it the picture takes; a larger one is

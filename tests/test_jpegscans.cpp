@@ -110,6 +110,8 @@ const QString LumaDcSecond = QStringLiteral(
 // The chroma's last bit is never sent: libjpeg smooths its blocks in a full decode.
 const QString ChromaUnrefined =
     QStringLiteral("0,1,2: 0-0, 0, 0; 0: 1-63, 0, 0; 1: 1-63, 0, 1; 2: 1-63, 0, 1;");
+// The chroma's AC coefficients are never sent at all: smoothed in a full decode as well.
+const QString ChromaDcOnly = QStringLiteral("0,1,2: 0-0, 0, 0; 0: 1-63, 0, 0;");
 
 struct Outcome {
     QImage image;
@@ -318,6 +320,21 @@ private slots:
             table += QByteArray(15, '\0') + QByteArray("\x00\x01", 2);
             return withScanByte(good, luma, 2, 0x02).insert(luma.begin, table);
         }() << 0 << false;
+        // Table 2 is defined for DC coefficients only; an AC scan looks for an AC table.
+        QTest::newRow("scan left out names a table defined only for DC") << [&] {
+            QByteArray table("\xFF\xC4\x00\x14\x02\x01", 6);
+            table += QByteArray(16, '\0');
+            return withScanByte(good, luma, 2, 0x02).insert(luma.begin, table);
+        }() << 0 << false;
+        QTest::newRow("scan left out with a header a byte too long") << [&] {
+            QByteArray jpeg = QByteArray(good).insert(luma.header, '\0');
+            jpeg[luma.begin + 3] = char(quint8(jpeg[luma.begin + 3]) + 1);
+            return jpeg;
+        }() << 0 << false;
+        // The last scan refines the luma's AC coefficients from bit 1 to bit 0; here it claims
+        // to start from bit 2, which libjpeg refuses.
+        QTest::newRow("refinement left out skips a bit")
+            << withScanByte(good, scansOf(good).back(), 5, 0x20) << 0 << false;
         QTest::newRow("scan left out ends past the last coefficient")
             << withScanByte(good, luma, 4, 64) << 0 << false;
         QTest::newRow("scan left out starts past its end")
@@ -345,6 +362,8 @@ private slots:
             << withScanByte(good, luma, 1, 99) << 0 << false;
         QTest::newRow("chroma left unrefined, 4:2:0")
             << progressive(Layout::Ycc420, {}, ChromaUnrefined) << 0 << false;
+        QTest::newRow("chroma AC never sent, 4:2:0")
+            << progressive(Layout::Ycc420, {}, ChromaDcOnly) << 0 << false;
         QTest::newRow("restart marker out of turn in a scan left out") << [] {
             QByteArray jpeg =
                 progressive(Layout::Ycc444, {QStringLiteral("-restart"), QStringLiteral("3B")});
@@ -368,7 +387,8 @@ private slots:
         const Outcome whole = decode(file, WidestPlate, JpegScans::Every);
         QCOMPARE(whole.stats.scansLeftOut, 0);
         const Outcome got = decode(file, WidestPlate);
-        QCOMPARE(got.error, whole.error);
+        const QString shown = QStringLiteral("shown");
+        QCOMPARE(got.error.value_or(shown), whole.error.value_or(shown));
         const QString wrong = difference(got.image, whole.image);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(got.stats.scansLeftOut, leftOut);

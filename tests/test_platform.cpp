@@ -179,6 +179,8 @@ private slots:
         QTest::newRow("hex digit 9") << "$19" << 25;
         QTest::newRow("0x hex with leading zero") << "0x0C" << 12;
         QTest::newRow("leading zero before two digits") << "011" << 11;
+        QTest::newRow("digit 9 last") << "19" << 19;
+        QTest::newRow("digit 9 twice") << "99" << 99;
         QTest::newRow("largest") << "2147483647" << INT32_MAX;
         QTest::newRow("smallest") << "-2147483648" << INT32_MIN;
     }
@@ -394,20 +396,50 @@ private slots:
         QCOMPARE(errorOf([&] { LoadPicture(path); }), error);
     }
 
-    // The picture is shared between loads only while the file holds the same bytes.
+    // The picture is shared between loads only while the file holds the same bytes, and only
+    // while sharing is on, as it is for the plates. Bytes of the same size are compared, and the
+    // file is read again from its start.
+    void rewrittenPictureFileIsDecodedAgain_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("each load alone") << false;
+        QTest::newRow("loads shared") << true;
+    }
     void rewrittenPictureFileIsDecodedAgain()
     {
+        QFETCH(bool, shared);
+        std::optional<PictureSharing> sharing;
+        if (shared)
+            sharing.emplace();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Zarn.jpg"));
         QImage first(16, 8, QImage::Format_RGB32), second(16, 8, QImage::Format_RGB32);
         first.fill(First);
         second.fill(Second);
-        writeFile(path, jpegOf(first));
-        QVERIFY(near(LoadPicture(path).pixel(8, 4), First));
-        QVERIFY(near(LoadPicture(path).pixel(8, 4), First));
+        // libjpeg reads no further than the end marker: zeros after it make the sizes equal.
+        QByteArray firstBytes = jpegOf(first), secondBytes = jpegOf(second);
+        const qsizetype size = std::max(firstBytes.size(), secondBytes.size());
+        firstBytes.append(size - firstBytes.size(), '\0');
+        secondBytes.append(size - secondBytes.size(), '\0');
+        // What is wrong with the picture loaded, or an empty text.
+        const auto notShowing = [&](QRgb expected) {
+            const Decoded d = decode([&] { return LoadPicture(path); });
+            if (d.error)
+                return *d.error;
+            const QRgb shown = d.image.pixel(8, 4);
+            return near(shown, expected) ? QString()
+                                         : describe(shown) + QStringLiteral(" shown instead of ") +
+                                               describe(expected);
+        };
 
-        writeFile(path, jpegOf(second));
-        QVERIFY(near(LoadPicture(path).pixel(8, 4), Second));
+        writeFile(path, firstBytes);
+        const QImage once = LoadPicture(path);
+        QCOMPARE(LoadPicture(path).constBits() == once.constBits(), shared);
+        QString wrong = notShowing(First);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        writeFile(path, secondBytes);
+        wrong = notShowing(Second);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
         writeFile(path, QByteArray("no longer a picture"));
         QCOMPARE(errorOf([&] { LoadPicture(path); }), jpegError(JERR_NO_SOI));
