@@ -6,6 +6,7 @@
 
 #include "platform/system.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -238,7 +239,7 @@ private slots:
         // As text: Windows ends its lines with CR LF.
         process.start(QStringLiteral(ZARN_EXECUTABLE), arguments,
                       QIODevice::ReadWrite | QIODevice::Text);
-        QVERIFY(process.waitForFinished(30000));
+        QVERIFY(support::ended(process));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), status);
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
@@ -263,13 +264,25 @@ private slots:
         process.setWorkingDirectory(runtime.path());
         process.start(QStringLiteral(ZARN_EXECUTABLE));
         QVERIFY(process.waitForStarted());
+        // Until Qt's word on Wayland comes, or the program ends.
         QByteArray err;
-        QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("\"wayland\""),
-                                 30000);
+        const QDeadlineTimer deadline(support::waitLimit());
+        while (!(err += process.readAllStandardError()).contains("\"wayland\"") &&
+               process.state() == QProcess::Running && !deadline.hasExpired())
+            QTest::qWait(20);
+        err += process.readAllStandardError();
+        QVERIFY2(
+            process.state() == QProcess::Running,
+            qPrintable(QStringLiteral("the program ended, with: ") + QString::fromLocal8Bit(err)));
+        QVERIFY2(
+            err.contains("\"wayland\""),
+            qPrintable(QStringLiteral("Qt's messages from the start are held back after %1 ms; "
+                                      "the program wrote: %2")
+                           .arg(support::waitLimit())
+                           .arg(QString::fromLocal8Bit(err))));
         QVERIFY2(!err.contains("cannot connect"), err.constData());
-        QCOMPARE(process.state(), QProcess::Running);
         process.kill();
-        QVERIFY(process.waitForFinished(30000));
+        QVERIFY(support::ended(process));
     }
 
     // Each name the desktop matches the program by, against the one it must equal.
