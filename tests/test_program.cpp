@@ -212,6 +212,9 @@ private slots:
         QTest::newRow("Wayland chosen, its socket missing")
             << QStringList{"QT_QPA_PLATFORM=wayland", wayland, x} << QStringList{} << 1 << ""
             << unreachable("QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY=zarn-missing");
+        QTest::newRow("X11 chosen, its display out of reach")
+            << QStringList{"QT_QPA_PLATFORM=xcb", wayland, x} << QStringList{} << 1 << ""
+            << unreachable(qPrintable(QStringLiteral("QT_QPA_PLATFORM=xcb, ") + x));
         QTest::newRow("X11 chosen, no display named")
             << QStringList{"QT_QPA_PLATFORM=xcb", wayland} << QStringList{} << 1 << ""
             << unreachable("QT_QPA_PLATFORM=xcb");
