@@ -104,6 +104,17 @@ QByteArray unusedXDisplay()
 }
 const QString Version = QStringLiteral("ZarnTower 1.0.0\n");
 
+// The display hardware through which the platform that environment chooses might start, if any.
+QString displayDevice(const QStringList& environment)
+{
+    if (environment.contains(QStringLiteral("QT_QPA_PLATFORM=linuxfb")))
+        return QStringLiteral("/dev/fb0");
+    if (environment.contains(QStringLiteral("QT_QPA_PLATFORM=eglfs")) ||
+        environment.contains(QStringLiteral("QT_QPA_PLATFORM=minimalegl")))
+        return QStringLiteral("/dev/dri");
+    return {};
+}
+
 } // namespace
 
 class TestProgram : public QObject {
@@ -221,6 +232,13 @@ private slots:
         QTest::newRow("a platform Qt does not have")
             << QStringList{"QT_QPA_PLATFORM=zarn"} << QStringList{} << 1 << ""
             << unreachable("QT_QPA_PLATFORM=zarn");
+        // Platforms that load and then cannot start: without a DRM device, a framebuffer or EGL,
+        // and one that shows nothing but Vulkan surfaces.
+        for (const char* platform : {"eglfs", "linuxfb", "minimalegl", "vkkhrdisplay"}) {
+            const QString chosen = QStringLiteral("QT_QPA_PLATFORM=") + QLatin1String(platform);
+            QTest::newRow(platform) << QStringList{chosen} << QStringList{} << 1 << ""
+                                    << unreachable(qPrintable(chosen));
+        }
     }
     void executableWithoutDisplayExitsWithOneLine()
     {
@@ -231,6 +249,9 @@ private slots:
         QFETCH(QString, err);
         if (status == 1 && SystemAlwaysHasDisplay())
             QSKIP("this system always has a display: the game would start");
+        const QString device = displayDevice(environment);
+        if (QFile::exists(device))
+            QSKIP(qPrintable(device + QStringLiteral(" is here: the platform might start on it")));
         // As in a desktop session, which always has its runtime directory.
         const QTemporaryDir runtime;
         QProcessEnvironment variables;
