@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -19,10 +20,14 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using support::Game;
@@ -377,11 +382,27 @@ private slots:
                                         "a system whose permissions are not these")
                        : QString();
         });
-        // Opening a pipe waits for a writer; the file is not even opened.
+        // Opening a pipe waits for a writer; the file is not even opened. Should the game open
+        // it all the same, a writer comes and goes at once: the game reads an empty file and says
+        // so, rather than wait for ever.
         QTest::newRow("pipe") << Preparation([] {
 #if defined(Q_OS_UNIX)
             if (mkfifo("Zarn.jpg", 0600) != 0)
                 qFatal("cannot make the pipe");
+            std::thread(
+                [pipe = QDir::current().absoluteFilePath(QStringLiteral("Zarn.jpg")).toLocal8Bit(),
+                 until = QDeadlineTimer(support::waitLimit())] {
+                    // Opening to write without waiting succeeds only once a reader has it open.
+                    while (!until.hasExpired()) {
+                        const int writer = open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+                        if (writer >= 0) {
+                            close(writer);
+                            return;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                })
+                .detach();
             return QString();
 #else
             return QStringLiteral("this system keeps its pipes out of the file system");
