@@ -419,6 +419,29 @@ private slots:
         QCOMPARE(game.startReport().text, QStringLiteral("Cannot open file Zarn.jpg."));
     }
 
+    // A picture that libjpeg holds whole in its heap (one decoded at more than an eighth, as a
+    // tall progressive one is) gives that memory back: glibc serves a second such picture from
+    // its heap, once the first one's blocks were freed, and would keep it resident.
+    void heapOfAPictureHeldWholeGoesBack()
+    {
+        if (!MemoryMeasured)
+            QSKIP("AddressSanitizer keeps freed memory: the memory figures mean nothing under it");
+        if (!ProcReadable)
+            QSKIP("no /proc here to read the memory figures from");
+        // 12 megapixels, 36 MB of coefficients, decoded at a quarter: 500 x 1500 shown.
+        const QByteArray tall = largeJpeg(2000, 6000, true);
+        const qint64 small = residentAfterStart(support::shippedPicture());
+        for (const char* which : {"first", "second"}) {
+            const qint64 resident = residentAfterStart(tall);
+            QVERIFY2(resident - small < 8 * 1024,
+                     qPrintable(QStringLiteral("%1 KiB resident after the %2 tall picture, %3 KiB "
+                                               "with a small one")
+                                    .arg(resident)
+                                    .arg(QLatin1String(which))
+                                    .arg(small)));
+        }
+    }
+
     // A file is read whole up to 256 MiB, however little of it the picture takes; a larger one is
     // refused unread, with its own message. Here the picture is followed by zeros, which take no
     // disk.
