@@ -4,6 +4,8 @@
 // started from a terminal writes to it, and memory is mapped with mmap.
 #include "platform/system.h"
 
+#include <cstdint>
+
 #include <sys/mman.h>
 
 #if defined(__GLIBC__)
@@ -17,9 +19,20 @@ bool SystemAlwaysHasDisplay()
 
 void AttachStartingConsole() {}
 
+namespace {
+std::size_t largestBlock = SIZE_MAX; // for tests
+}
+
+void LimitBlockMapsForTests(std::size_t bytes)
+{
+    largestBlock = bytes;
+}
+
 void* MapZeroedBlock(std::size_t bytes)
 {
-    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block = bytes <= largestBlock ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                        : MAP_FAILED;
     if (block == MAP_FAILED)
         return nullptr;
 #if defined(MADV_HUGEPAGE)

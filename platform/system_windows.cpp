@@ -4,6 +4,7 @@
 // console must attach to it to print there, and memory is mapped with VirtualAlloc.
 #include "platform/system.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -18,6 +19,8 @@ bool connected(DWORD stream)
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
+
+std::size_t largestBlock = SIZE_MAX; // for tests
 
 } // namespace
 
@@ -39,10 +42,17 @@ void AttachStartingConsole()
         std::cerr.clear();
 }
 
+void LimitBlockMapsForTests(std::size_t bytes)
+{
+    largestBlock = bytes;
+}
+
 void* MapZeroedBlock(std::size_t bytes)
 {
     // Committed pages come zeroed.
-    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    return bytes <= largestBlock
+               ? VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)
+               : nullptr;
 }
 
 void UnmapBlock(void* block, std::size_t)

@@ -7,6 +7,7 @@
 
 #include "platform/jpegreader.h"
 #include "platform/picture.h"
+#include "platform/system.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -440,6 +442,19 @@ private slots:
                                     .arg(QLatin1String(which))
                                     .arg(small)));
         }
+    }
+
+    // Memory that cannot be mapped for libjpeg's coefficient arrays is libjpeg's own lack of
+    // memory, reported as such.
+    void coefficientMemoryThatCannotBeMappedIsReported()
+    {
+        struct Unbounded {
+            ~Unbounded() { LimitBlockMapsForTests(SIZE_MAX); }
+        } unbounded;
+        LimitBlockMapsForTests(0);
+        // Decoded at an eighth, into mapped arrays.
+        Game game(largeJpeg(2048, 1024, true));
+        QCOMPARE(game.startReport().text, reported(JERR_OUT_OF_MEMORY));
     }
 
     // A file is read whole up to 256 MiB, however little of it the picture takes; a larger one is
