@@ -4,7 +4,9 @@
 // the field does and can discard it by setting it to the null character.
 #pragma once
 
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QList>
 #include <optional>
 
 class TEdit : public QLineEdit {
@@ -16,6 +18,10 @@ public:
     // Home, Shift+Insert ...). Ctrl with a letter types a control character; with Alt or the
     // logo key held a key types its text, as the line edit would insert it.
     static std::optional<QChar> typedCharacter(const QKeyEvent& event);
+    // The shortcut the field's menu names for a standard key bound to bindings: the binding the
+    // field takes unseen by the key-press event, of a key every keyboard has, with the fewest
+    // modifiers; none when there is no such binding.
+    static QKeySequence workingShortcut(const QList<QKeySequence>& bindings);
 
 signals:
     void OnKeyPress(QObject* sender, QChar& key);
