@@ -55,12 +55,12 @@ bool ended(QProcess& process)
 void failBoxesLeftOpen()
 {
     // The box runs its own event loop, in which this timer fires.
-    static QTimer watch;
+    auto* watch = new QTimer(QCoreApplication::instance());
     static QPointer<QWidget> open;
     static QDeadlineTimer openUntil;
     static bool closed = false; // the box was already closed once
-    watch.setInterval(100);
-    QObject::connect(&watch, &QTimer::timeout, [] {
+    watch->setInterval(100);
+    QObject::connect(watch, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal != open) {
             open = modal;
@@ -85,7 +85,7 @@ void failBoxesLeftOpen()
         else
             modal->close();
     });
-    watch.start();
+    watch->start();
 }
 
 QByteArray writeJpeg(QSize size, const RowFill& fill, const JpegWriting& how)
