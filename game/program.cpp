@@ -53,31 +53,39 @@ struct HeldMessage {
 std::vector<HeldMessage> held;
 std::mutex heldLock; // Qt's own threads may speak while the main thread starts it
 
-// Qt ends the program with an abort when no platform plugin can connect, and with advice meant
-// for a broken installation; the player is told which display could not be reached instead.
+// Ends a start that failed, with one line that names the display instead of Qt's advice, which
+// is meant for a broken installation. The caller holds heldLock; what Qt said is not let through.
+[[noreturn]] void reportUnreachableDisplay()
+{
+    const std::string named = namedDisplay();
+    const std::string line = std::string(ProgramName) +
+                             ": cannot connect to the graphical display" +
+                             (named.empty() ? "" : " (" + named + ")") + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    // No destructor runs: Qt's objects may be half built.
+    std::_Exit(1);
+}
+
+// Qt ends the program with an abort when no platform plugin can connect, and so does a plugin
+// that loaded but cannot start (eglfs without a DRM device, minimalegl without EGL): while the
+// application starts, only the platform's start can fail so.
 void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     const std::lock_guard lock(heldLock);
-    if (type != QtFatalMsg) {
-        held.push_back({type, context.category, text});
-        return;
-    }
-    if (text.contains(QLatin1String("platform plugin"))) {
-        const std::string named = namedDisplay();
-        const std::string line = std::string(ProgramName) +
-                                 ": cannot connect to the graphical display" +
-                                 (named.empty() ? "" : " (" + named + ")") + "\n";
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        // No destructor runs: Qt's objects are half built.
-        std::_Exit(1);
-    }
-    // Any other failure is Qt's to report, after what it said before.
+    if (type == QtFatalMsg)
+        reportUnreachableDisplay();
     held.push_back({type, context.category, text});
-    for (const HeldMessage& m : held) {
-        const QMessageLogContext at(nullptr, 0, nullptr, m.category);
-        std::fputs(qPrintable(qFormatLogMessage(m.type, at, m.text) + u'\n'), stderr);
-    }
+}
+
+// Whether the platform Qt started can show the game's window. linuxfb starts without a screen
+// when it finds no framebuffer, and Qt would end the program at the first window; vkkhrdisplay
+// shows nothing but Vulkan surfaces, and paints a widget's window into an image no one sees, for
+// as long as the program runs.
+bool showsWindows()
+{
+    return !QGuiApplication::screens().isEmpty() &&
+           QGuiApplication::platformName() != QLatin1String("vkkhrdisplay");
 }
 
 // Lets the held messages go on to where they would have gone.
@@ -156,6 +164,10 @@ int RunProgram(int argc, char* argv[])
         return *status;
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     TApplication application(argc, argv);
+    if (!showsWindows()) {
+        const std::lock_guard lock(heldLock);
+        reportUnreachableDisplay();
+    }
     releaseStartMessages(previous);
     InitializeProgram();
     CreateMainWindow();

@@ -39,13 +39,13 @@ bool everyKeyboardHas(const QKeyCombination& key)
     return key.key() < Qt::Key_F13 || key.key() > Qt::Key_F35;
 }
 
-// The binding of standard that the field takes unseen, with the fewest modifiers; none when no
-// such binding exists.
-QKeySequence workingBinding(QKeySequence::StandardKey standard)
+} // namespace
+
+QKeySequence TEdit::workingShortcut(const QList<QKeySequence>& bindings)
 {
     QKeySequence best;
     int fewest = 0;
-    for (const QKeySequence& binding : QKeySequence::keyBindings(standard)) {
+    for (const QKeySequence& binding : bindings) {
         if (binding.count() != 1 || !reachesFieldUnseen(binding[0]) ||
             !everyKeyboardHas(binding[0]))
             continue;
@@ -57,6 +57,8 @@ QKeySequence workingBinding(QKeySequence::StandardKey standard)
     }
     return best;
 }
+
+namespace {
 
 // The line edit names each action's shortcut after a tab, by the first binding of its
 // standard key.
@@ -74,7 +76,8 @@ void showWorkingShortcuts(QMenu& menu)
         QString shortcut;
         for (const QKeySequence::StandardKey standard : standards) {
             if (QKeySequence(standard).toString(QKeySequence::NativeText) == shown) {
-                shortcut = workingBinding(standard).toString(QKeySequence::NativeText);
+                shortcut = TEdit::workingShortcut(QKeySequence::keyBindings(standard))
+                               .toString(QKeySequence::NativeText);
                 break;
             }
         }

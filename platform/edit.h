@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QClipboard>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QList>
 #include <optional>
 
 class TEdit : public QLineEdit {
@@ -17,6 +19,10 @@ public:
     // Home, Shift+Insert ...). Ctrl with a letter types a control character; with Alt or the
     // logo key held a key types its text, as the line edit would insert it.
     static std::optional<QChar> typedCharacter(const QKeyEvent& event);
+    // The shortcut the field's menu names for a standard key bound to bindings: the binding the
+    // field takes unseen by the key-press event, of a key every keyboard has, with the fewest
+    // modifiers; none when there is no such binding.
+    static QKeySequence workingShortcut(const QList<QKeySequence>& bindings);
 
 signals:
     void OnKeyPress(QObject* sender, QChar& key);

@@ -268,8 +268,9 @@ QImage ReadJpeg(const QByteArray& bytes, QSize fit, const JpegLimits& limits, Jp
             stats.scansLeftOut = leaveOutScans(d, data, size);
         code = readPicture(d, image, cmyk);
     }
-    // Whatever went wrong without the scans left out, the whole file tells its own outcome.
-    if (code && stats.scansLeftOut > 0) {
+    // Whatever went wrong without the scans left out, the whole file tells its own outcome; but
+    // memory that was short is no fault of the file, and the whole file needs the same arrays.
+    if (code && code != JERR_OUT_OF_MEMORY && stats.scansLeftOut > 0) {
         stats = {0, true};
         image = QImage();
         Decoder d;

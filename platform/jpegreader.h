@@ -29,7 +29,7 @@ enum class JpegScans { Needed, Every };
 // libjpeg's message number, when the bytes are not a JPEG, its data is damaged, or a limit is
 // passed (JERR_IMAGE_TOO_BIG for a pixel limit). The working memory of a picture held whole is
 // given back to the system before it returns. The pixels and the error are the same for either
-// kind of scans.
+// kind of scans, but for memory that runs short: JERR_OUT_OF_MEMORY is what that decode had.
 QImage ReadJpeg(const QByteArray& bytes, QSize fit = {}, const JpegLimits& limits = {},
                 JpegScans scans = JpegScans::Needed);
 

@@ -10,6 +10,8 @@
 #include <QFontMetrics>
 #include <QWidget>
 
+#include <cstdint>
+
 #include <sys/mman.h>
 
 #if defined(__GLIBC__)
@@ -54,9 +56,20 @@ CommandLineHelp SystemCommandLineHelp()
             "See zarntower(6).\n"};
 }
 
+namespace {
+std::size_t largestBlock = SIZE_MAX; // for tests
+}
+
+void LimitBlockMapsForTests(std::size_t bytes)
+{
+    largestBlock = bytes;
+}
+
 void* MapZeroedBlock(std::size_t bytes)
 {
-    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block = bytes <= largestBlock ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                        : MAP_FAILED;
     if (block == MAP_FAILED)
         return nullptr;
 #if defined(MADV_HUGEPAGE)

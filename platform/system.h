@@ -23,6 +23,9 @@ void AttachStartingConsole();
 // with its pages in place at once; null when there is none. Given back with UnmapBlock.
 void* MapZeroedBlock(std::size_t bytes);
 void UnmapBlock(void* block, std::size_t bytes);
+// For tests alone: from here on MapZeroedBlock maps no block larger than bytes, as where the
+// system has no memory left to map; SIZE_MAX lifts the bound.
+void LimitBlockMapsForTests(std::size_t bytes);
 
 // Hands memory the heap keeps after large blocks were freed back to the system, where the heap
 // would keep it resident.

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -22,6 +23,8 @@ bool connected(DWORD stream)
     return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
            GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
+
+std::size_t largestBlock = SIZE_MAX; // for tests
 
 } // namespace
 
@@ -87,10 +90,17 @@ CommandLineHelp SystemCommandLineHelp()
             "See README.txt beside ZarnTower.exe.\n"};
 }
 
+void LimitBlockMapsForTests(std::size_t bytes)
+{
+    largestBlock = bytes;
+}
+
 void* MapZeroedBlock(std::size_t bytes)
 {
     // Committed pages come zeroed.
-    return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    return bytes <= largestBlock
+               ? VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)
+               : nullptr;
 }
 
 void UnmapBlock(void* block, std::size_t)

@@ -85,6 +85,8 @@ resources=$(x86_64-w64-mingw32-strings -el "$exe")
 grep -qx MAINICON <<<"$resources" || fail "ZarnTower.exe has no MAINICON"
 grep -qx "$version" <<<"$resources" && grep -qx ProductVersion <<<"$resources" \
   || fail "ZarnTower.exe has no version information"
+# Where Windows names the program rather than a window, the application title names it.
+grep -qx "Hanoi's Tower Zarn" <<<"$resources" || fail "ZarnTower.exe's description is not the title"
 
 # --- A desktop: Xvfb with openbox, which gives the window the focus. Wine is started on it
 # from the first: a wine session begun without a display keeps its windows on none.

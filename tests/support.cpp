@@ -4,10 +4,13 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -30,6 +33,61 @@ QByteArray shippedPicture()
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the shipped plate picture is missing");
     return file.readAll();
+}
+
+int waitLimit()
+{
+    return 5000 * ZARN_TIMEOUT_SCALE;
+}
+
+bool ended(QProcess& process)
+{
+    if (process.waitForFinished(waitLimit()))
+        return true;
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    process.kill();
+    process.waitForFinished(waitLimit());
+    const QString message = QStringLiteral("%1 %2 had not ended after %3 ms; it wrote: %4")
+                                .arg(process.program(), process.arguments().join(u' '))
+                                .arg(waitLimit())
+                                .arg(err);
+    return QTest::qVerify(false, "ended(process)", qPrintable(message), __FILE__, __LINE__);
+}
+
+void failBoxesLeftOpen()
+{
+    // The box runs its own event loop, in which this timer fires.
+    auto* watch = new QTimer(QCoreApplication::instance());
+    static QPointer<QWidget> open;
+    static QDeadlineTimer openUntil;
+    static bool closed = false; // the box was already closed once
+    watch->setInterval(100);
+    QObject::connect(watch, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal != open) {
+            open = modal;
+            openUntil.setRemainingTime(waitLimit());
+            closed = false;
+            return;
+        }
+        if (!openUntil.hasExpired())
+            return;
+        const auto* box = qobject_cast<const QMessageBox*>(modal);
+        const QString text =
+            QStringLiteral("'%1': %2").arg(modal->windowTitle(), box ? box->text() : QString());
+        if (closed)
+            qFatal("a message box cannot be closed: %s", qPrintable(text));
+        QTest::qVerify(false, "failBoxesLeftOpen()",
+                       qPrintable(QStringLiteral("a message box was left open: ") + text), __FILE__,
+                       __LINE__);
+        closed = true;
+        openUntil.setRemainingTime(waitLimit());
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    watch->start();
 }
 
 QByteArray writeJpeg(QSize size, const RowFill& fill, const JpegWriting& how)
@@ -267,8 +325,10 @@ Stop runInChild(const std::function<void()>& action)
     // As text: Windows ends its lines with CR LF.
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), test},
                 QIODevice::ReadOnly | QIODevice::Text);
-    if (!child.waitForFinished(-1))
+    if (!child.waitForStarted(waitLimit()))
         qFatal("the child process did not run: %s", qPrintable(child.errorString()));
+    if (!ended(child))
+        return {false, QStringLiteral("the child process did not end")};
     const bool stopped = child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0;
     return {stopped, QString::fromLocal8Bit(child.readAllStandardError())};
 }
@@ -334,7 +394,7 @@ void Game::start()
 {
     startReport_ = closeReport([] { CreateMainWindow(); });
     Application->ShowMainForm();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    if (!QTest::qWaitForWindowExposed(Form1, waitLimit()))
         qFatal("the main window was not shown");
 }
 

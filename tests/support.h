@@ -14,6 +14,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -44,6 +45,20 @@ struct JpegWriting {
 // gives each row its samples, as many a pixel as the colours have.
 using RowFill = std::function<void(int y, unsigned char* samples)>;
 QByteArray writeJpeg(QSize size, const RowFill& fill, const JpegWriting& how = {});
+
+// How long a test waits, in milliseconds, for what comes within moments when all is well: a
+// window, a message box closed, a child process's end. Well inside every test program's time
+// limit, and as many times longer as those limits are where every program start is slow (wine).
+int waitLimit();
+
+// Waits for process to end, at most waitLimit(). One still running then is killed, and the test
+// fails, naming the program and what it wrote to its standard error.
+[[nodiscard]] bool ended(QProcess& process);
+
+// From here on a message box that stays open for waitLimit() (one no closeReport reads, or one
+// its OK leaves open) fails the test that opened it, with its text, and is closed; one that cannot
+// be closed ends the test program with its text. Every test program watches so.
+void failBoxesLeftOpen();
 
 // ---- The board as text, one notation for setting and reading it.
 // The poles from left to right, apart by "|"; each pole its slots from the highest (slot 0)
@@ -177,6 +192,7 @@ private:
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         TApplication application(argc, argv);                                                      \
         InitializeProgram();                                                                       \
+        support::failBoxesLeftOpen();                                                              \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -8,9 +8,11 @@
 #include "platform/exception.h"
 #include "platform/jpegreader.h"
 #include "platform/picture.h"
+#include "platform/system.h"
 
 #include <QBuffer>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,11 +25,15 @@
 #include <jerror.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <utility>
 
 #if defined(Q_OS_UNIX)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -422,11 +428,27 @@ private slots:
                                         "permissions are not these")
                        : QString();
         });
-        // Opening a pipe waits for a writer; the file is not even opened.
+        // Opening a pipe waits for a writer; the file is not even opened. Should the game open
+        // it all the same, a writer comes and goes at once: the game reads an empty file and says
+        // so, rather than wait for ever.
         QTest::newRow("pipe") << Preparation([] {
 #if defined(Q_OS_UNIX)
             if (mkfifo("Zarn.jpg", 0600) != 0)
                 qFatal("cannot make the pipe");
+            std::thread(
+                [pipe = QDir::current().absoluteFilePath(QStringLiteral("Zarn.jpg")).toLocal8Bit(),
+                 until = QDeadlineTimer(support::waitLimit())] {
+                    // Opening to write without waiting succeeds only once a reader has it open.
+                    while (!until.hasExpired()) {
+                        const int writer = open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+                        if (writer >= 0) {
+                            close(writer);
+                            return;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                })
+                .detach();
             return QString();
 #else
             return QStringLiteral("this system keeps its pipes out of the file system");
@@ -516,6 +538,42 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(picture == ReadJpeg(support::shippedPicture(), fit),
                  "the picture is not the one the file holds");
+    }
+
+    // A picture that libjpeg holds whole in its heap (one decoded at more than an eighth, as a
+    // tall progressive one is) gives that memory back: glibc serves a second such picture from
+    // its heap, once the first one's blocks were freed, and would keep it resident.
+    void heapOfAPictureHeldWholeGoesBack()
+    {
+        if (!MemoryMeasured)
+            QSKIP("AddressSanitizer keeps freed memory: the memory figures mean nothing under it");
+        if (!ProcReadable)
+            QSKIP("no /proc here to read the memory figures from");
+        // 12 megapixels, 36 MB of coefficients, decoded at a quarter: 500 x 1500 shown.
+        const QByteArray tall = largeJpeg(2000, 6000, true);
+        const qint64 small = residentAfterStart(support::shippedPicture());
+        for (const char* which : {"first", "second"}) {
+            const qint64 resident = residentAfterStart(tall);
+            QVERIFY2(resident - small < 8 * 1024,
+                     qPrintable(QStringLiteral("%1 KiB resident after the %2 tall picture, %3 KiB "
+                                               "with a small one")
+                                    .arg(resident)
+                                    .arg(QLatin1String(which))
+                                    .arg(small)));
+        }
+    }
+
+    // Memory that cannot be mapped for libjpeg's coefficient arrays is libjpeg's own lack of
+    // memory, reported as such.
+    void coefficientMemoryThatCannotBeMappedIsReported()
+    {
+        struct Unbounded {
+            ~Unbounded() { LimitBlockMapsForTests(SIZE_MAX); }
+        } unbounded;
+        LimitBlockMapsForTests(0);
+        // Decoded at an eighth, into mapped arrays.
+        Game game(largeJpeg(2048, 1024, true));
+        QCOMPARE(game.startReport().text, reported(JERR_OUT_OF_MEMORY));
     }
 
     // A file is read whole up to 256 MiB, however little of it the picture takes; a larger one is

@@ -83,7 +83,11 @@ QByteArray jpegtran(const QByteArray& input, QStringList arguments, const QStrin
         qFatal("jpegtran does not start: scripts/setup installs it (libjpeg-turbo-progs)");
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    if (!process.waitForFinished(support::waitLimit())) {
+        process.kill();
+        qFatal("jpegtran %s had not ended after %d ms", qPrintable(arguments.join(u' ')),
+               support::waitLimit());
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         qFatal("jpegtran %s failed: %s", qPrintable(arguments.join(u' ')),
                process.readAllStandardError().constData());

@@ -6,6 +6,7 @@
 
 #include "platform/system.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -102,6 +103,17 @@ QByteArray unusedXDisplay()
             return ':' + QByteArray::number(n);
 }
 const QString Version = QStringLiteral("ZarnTower 1.0.0\n");
+
+// The display hardware through which the platform that environment chooses might start, if any.
+QString displayDevice(const QStringList& environment)
+{
+    if (environment.contains(QStringLiteral("QT_QPA_PLATFORM=linuxfb")))
+        return QStringLiteral("/dev/fb0");
+    if (environment.contains(QStringLiteral("QT_QPA_PLATFORM=eglfs")) ||
+        environment.contains(QStringLiteral("QT_QPA_PLATFORM=minimalegl")))
+        return QStringLiteral("/dev/dri");
+    return {};
+}
 
 } // namespace
 
@@ -224,12 +236,22 @@ private slots:
         QTest::newRow("Wayland chosen, its socket missing")
             << QStringList{"QT_QPA_PLATFORM=wayland", wayland, x} << QStringList{} << 1 << ""
             << unreachable("QT_QPA_PLATFORM=wayland, WAYLAND_DISPLAY=zarn-missing");
+        QTest::newRow("X11 chosen, its display out of reach")
+            << QStringList{"QT_QPA_PLATFORM=xcb", wayland, x} << QStringList{} << 1 << ""
+            << unreachable(qPrintable(QStringLiteral("QT_QPA_PLATFORM=xcb, ") + x));
         QTest::newRow("X11 chosen, no display named")
             << QStringList{"QT_QPA_PLATFORM=xcb", wayland} << QStringList{} << 1 << ""
             << unreachable("QT_QPA_PLATFORM=xcb");
         QTest::newRow("a platform Qt does not have")
             << QStringList{"QT_QPA_PLATFORM=zarn"} << QStringList{} << 1 << ""
             << unreachable("QT_QPA_PLATFORM=zarn");
+        // Platforms that load and then cannot start: without a DRM device, a framebuffer or EGL,
+        // and one that shows nothing but Vulkan surfaces.
+        for (const char* platform : {"eglfs", "linuxfb", "minimalegl", "vkkhrdisplay"}) {
+            const QString chosen = QStringLiteral("QT_QPA_PLATFORM=") + QLatin1String(platform);
+            QTest::newRow(platform) << QStringList{chosen} << QStringList{} << 1 << ""
+                                    << unreachable(qPrintable(chosen));
+        }
     }
     void executableWithoutDisplayExitsWithOneLine()
     {
@@ -240,6 +262,9 @@ private slots:
         QFETCH(QString, err);
         if (status == 1 && SystemAlwaysHasDisplay())
             QSKIP("this system always has a display: the game would start");
+        const QString device = displayDevice(environment);
+        if (QFile::exists(device))
+            QSKIP(qPrintable(device + QStringLiteral(" is here: the platform might start on it")));
         // As in a desktop session, which always has its runtime directory.
         const QTemporaryDir runtime;
         QProcessEnvironment variables;
@@ -251,7 +276,7 @@ private slots:
         // As text: Windows ends its lines with CR LF.
         process.start(QStringLiteral(ZARN_EXECUTABLE), arguments,
                       QIODevice::ReadWrite | QIODevice::Text);
-        QVERIFY(process.waitForFinished(30000));
+        QVERIFY(support::ended(process));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), status);
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
@@ -276,13 +301,25 @@ private slots:
         process.setWorkingDirectory(runtime.path());
         process.start(QStringLiteral(ZARN_EXECUTABLE));
         QVERIFY(process.waitForStarted());
+        // Until Qt's word on Wayland comes, or the program ends.
         QByteArray err;
-        QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("\"wayland\""),
-                                 30000);
+        const QDeadlineTimer deadline(support::waitLimit());
+        while (!(err += process.readAllStandardError()).contains("\"wayland\"") &&
+               process.state() == QProcess::Running && !deadline.hasExpired())
+            QTest::qWait(20);
+        err += process.readAllStandardError();
+        QVERIFY2(
+            process.state() == QProcess::Running,
+            qPrintable(QStringLiteral("the program ended, with: ") + QString::fromLocal8Bit(err)));
+        QVERIFY2(
+            err.contains("\"wayland\""),
+            qPrintable(QStringLiteral("Qt's messages from the start are held back after %1 ms; "
+                                      "the program wrote: %2")
+                           .arg(support::waitLimit())
+                           .arg(QString::fromLocal8Bit(err))));
         QVERIFY2(!err.contains("cannot connect"), err.constData());
-        QCOMPARE(process.state(), QProcess::Running);
         process.kill();
-        QVERIFY(process.waitForFinished(30000));
+        QVERIFY(support::ended(process));
     }
 
     // Each name the desktop matches the program by, against the one it must equal.

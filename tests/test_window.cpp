@@ -1000,6 +1000,9 @@ private slots:
     // field what its action does: it is no key that the key filter refuses. Before the menu
     // opens, typed is typed into the emptied field, undone when undone, and selected whole when
     // selected; the clipboard holds "4".
+    // shortcut: the one the menu names with the offscreen platform's key bindings, Windows'. The
+    // same menu with Qt's X11 bindings of the action (x11, as Qt 6.4 has them) names x11Shortcut,
+    // never a key only a few keyboards have (F14 to F20).
     void fieldMenuShowsOnlyShortcutsTheFieldTakes_data()
     {
         QTest::addColumn<QString>("action");
@@ -1009,34 +1012,48 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("selectedText");
         QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QStringList>("x11");
+        QTest::addColumn<QString>("x11Shortcut");
         QTest::newRow("Undo") << "Undo"
                               << "5" << false << false << ""
                               << ""
-                              << "4";
+                              << "4"
+                              << "Alt+Backspace" << QStringList{"Ctrl+Z", "F14"} << "";
         QTest::newRow("Redo") << "Redo"
                               << "5" << true << false << "5"
                               << ""
-                              << "4";
+                              << "4"
+                              << "Alt+Shift+Backspace" << QStringList{"Ctrl+Shift+Z"} << "";
         QTest::newRow("Cut") << "Cut"
                              << "12" << false << true << ""
                              << ""
-                             << "12";
+                             << "12"
+                             << "Shift+Del" << QStringList{"Ctrl+X", "Shift+Del", "F20"}
+                             << "Shift+Del";
         QTest::newRow("Copy") << "Copy"
                               << "12" << false << true << "12"
                               << "12"
-                              << "12";
+                              << "12"
+                              << "Ctrl+Ins" << QStringList{"Ctrl+C", "Ctrl+Ins", "F16"}
+                              << "Ctrl+Ins";
         QTest::newRow("Paste") << "Paste"
                                << "1" << false << false << "14"
                                << ""
-                               << "4";
+                               << "4"
+                               << "Shift+Ins"
+                               << QStringList{"Ctrl+V", "Ctrl+Shift+Ins", "Shift+Ins", "F18"}
+                               << "Shift+Ins";
         QTest::newRow("Delete") << "Delete"
                                 << "12" << false << true << ""
                                 << ""
-                                << "4";
+                                << "4"
+                                << "" << QStringList{} << "";
         QTest::newRow("Select All") << "Select All"
                                     << "12" << false << false << "12"
                                     << "12"
-                                    << "4";
+                                    << "4"
+                                    << "" << QStringList{"Ctrl+A"} << "";
     }
     void fieldMenuShowsOnlyShortcutsTheFieldTakes()
     {
@@ -1047,6 +1064,18 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, selectedText);
         QFETCH(QString, clipboard);
+        QFETCH(QString, shortcut);
+        QFETCH(QStringList, x11);
+        QFETCH(QString, x11Shortcut);
+        if (!x11.isEmpty()) {
+            QList<QKeySequence> bindings;
+            for (const QString& binding : x11)
+                bindings << QKeySequence(binding, QKeySequence::PortableText);
+            QCOMPARE(TEdit::workingShortcut(bindings).toString(QKeySequence::PortableText),
+                     x11Shortcut);
+        }
+        if (QGuiApplication::platformName() != u"offscreen")
+            QSKIP("the shortcuts named here are those of the offscreen platform's key bindings");
         Game game;
         TEdit* field = game.form()->edtMaxnum;
         auto prepare = [&] {
@@ -1077,19 +1106,19 @@ private slots:
         QVERIFY2(item, "the menu lacks the action");
         QVERIFY(item->isEnabled());
         QVERIFY(item->shortcut().isEmpty());
-        const QKeySequence shortcut(item->text().section(u'\t', 1), QKeySequence::NativeText);
+        const QKeySequence named(item->text().section(u'\t', 1), QKeySequence::NativeText);
         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           menu->actionGeometry(item).center());
         QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(named.toString(QKeySequence::PortableText), shortcut);
         verifyDone("through the menu");
 
-        if (shortcut.isEmpty())
+        if (named.isEmpty())
             return;
-        QCOMPARE(shortcut.count(), 1);
+        QCOMPARE(named.count(), 1);
         prepare();
-        QTest::keyClick(game.form()->windowHandle(), shortcut[0].key(),
-                        shortcut[0].keyboardModifiers());
-        verifyDone(qPrintable(QStringLiteral("by ") + shortcut.toString()));
+        QTest::keyClick(game.form()->windowHandle(), named[0].key(), named[0].keyboardModifiers());
+        verifyDone(qPrintable(QStringLiteral("by ") + shortcut));
     }
 
     void altShortcutsPressButtonsAndFocusSlider()
