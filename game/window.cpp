@@ -29,8 +29,8 @@ TForm1::TForm1()
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | FixedFrameHints());
-    PlaceWindowFrame(this, QPoint(259, 189));
+                   Qt::WindowCloseButtonHint);
+    SetFixedFrame(this, QPoint(259, 189));
     // These labels take the size of their texts; the others keep the size the layout gives.
     Label1->adjustSize();
     Label2->adjustSize();

@@ -25,13 +25,9 @@ bool SystemAlwaysHasDisplay()
 
 void AttachStartingConsole() {}
 
-// A window manager gives a window with fixed size hints a frame that does not resize.
-Qt::WindowFlags FixedFrameHints()
-{
-    return {};
-}
-
-void PlaceWindowFrame(QWidget* window, QPoint outer)
+// A window manager gives a window whose size hints fix its size a frame that does not resize,
+// and puts the frame where the window asks.
+void SetFixedFrame(QWidget* window, QPoint outer)
 {
     window->move(outer);
 }

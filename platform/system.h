@@ -31,11 +31,9 @@ void LimitBlockMapsForTests(std::size_t bytes);
 // would keep it resident.
 void ReturnFreedHeapMemory();
 
-// Window hints that give a window which cannot be resized the system's fixed frame.
-Qt::WindowFlags FixedFrameHints();
-
-// Puts a top-level window's frame at outer, before the window is first shown.
-void PlaceWindowFrame(QWidget* window, QPoint outer);
+// Gives a top-level window that cannot be resized the system's fixed frame, with that frame's
+// outer edge at outer, before the window is first shown.
+void SetFixedFrame(QWidget* window, QPoint outer);
 
 // How wide a window must be for its title bar to show caption whole, beside the icon and the
 // buttons the system draws there.

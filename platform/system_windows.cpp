@@ -5,8 +5,12 @@
 // memory is mapped with VirtualAlloc.
 #include "platform/system.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
@@ -46,17 +50,74 @@ void AttachStartingConsole()
         std::cerr.clear();
 }
 
-// Without it Qt gives a window of fixed size a sizing border and a maximise box all the same.
-Qt::WindowFlags FixedFrameHints()
-{
-    return Qt::MSWindowsFixedSizeDialogHint;
-}
+namespace {
 
-void PlaceWindowFrame(QWidget* window, QPoint outer)
+// Qt gives its top-level windows a popup's style, whose size Windows does not hold to the
+// window's own limits as it does an ordinary window's, maximised or not; and it puts a window it
+// has not shown yet a few pixels off the place asked for. The window's own messages keep it as
+// its layout has it.
+class FixedFrame : public QObject, public QAbstractNativeEventFilter {
+public:
+    FixedFrame(QWidget* window, QPoint outer)
+        : QObject(window), window_(HWND(window->winId())),
+          outer_(outer * window->devicePixelRatioF())
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+    {
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (msg->hwnd != window_)
+            return false;
+        if (msg->message == WM_WINDOWPOSCHANGING)
+            holdPosition(*reinterpret_cast<WINDOWPOS*>(msg->lParam));
+        return false;
+    }
+
+private:
+    void holdPosition(WINDOWPOS& position)
+    {
+        // Maximised on another program's request, it stays where and as large as it was.
+        if (IsZoomed(window_)) {
+            position.flags |= SWP_NOMOVE | SWP_NOSIZE;
+            return;
+        }
+        if (!(position.flags & SWP_NOSIZE)) {
+            // What Qt answers for the window's limits, at the pixel density it has now.
+            MINMAXINFO limits{};
+            limits.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK),
+                                     GetSystemMetrics(SM_CYMAXTRACK)};
+            SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+            position.cx =
+                std::clamp<int>(position.cx, limits.ptMinTrackSize.x,
+                                std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+            position.cy =
+                std::clamp<int>(position.cy, limits.ptMinTrackSize.y,
+                                std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+        }
+        if (shown_)
+            return;
+        position.x = outer_.x();
+        position.y = outer_.y();
+        position.flags &= ~UINT(SWP_NOMOVE);
+        if (position.flags & SWP_SHOWWINDOW)
+            shown_ = true;
+    }
+
+    HWND window_;
+    QPoint outer_;
+    bool shown_ = false; // from then on the player places the window
+};
+
+} // namespace
+
+void SetFixedFrame(QWidget* window, QPoint outer)
 {
-    // Before the window exists Qt does not know its frame.
-    window->winId();
+    // Without it Qt gives a window of fixed size a sizing border and a maximise box.
+    window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     window->move(outer);
+    new FixedFrame(window, outer);
 }
 
 int CaptionFrameWidth(const QString& caption)

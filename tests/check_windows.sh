@@ -171,7 +171,9 @@ check_frame() {
   frame=$(probe resize "$caption" 1000 700)
   [ "$frame" = "client 841 481" ] || fail "a resize to 1000 x 700 gave $frame"
   frame=$(probe maximize "$caption")
-  [ "$frame" = "client 841 481" ] || fail "a maximise gave $frame"
+  grep -qx 'client 841 481' <<<"$frame" || fail "a maximise gave $frame"
+  frame=$(probe frame "$caption")
+  grep -q '^window 259 189 847 506$' <<<"$frame" || fail "a maximise moved the window: $frame"
   import -window root "$build/windows-maximised.png" 2>/dev/null || true
 }
 
@@ -308,9 +310,19 @@ wineserver -w
 kept_only_own_picture
 
 own_picture
-uninstaller="ZarnTower $version Uninstall"
+# Its caption, as NSIS words it (with a blank at its end).
+uninstaller=
+uninstaller_window=
 uninstaller_shown() {
-  xwininfo -name "$uninstaller" >/dev/null 2>&1
+  local line
+  line=$(xwininfo -root -tree | grep -m 1 "\"ZarnTower $version Uninstall *\"") || return 1
+  uninstaller=$(sed -n 's/.*"\(ZarnTower [^"]*\)".*/\1/p' <<<"$line")
+  uninstaller_window=$(awk '{ print $1 }' <<<"$line")
+}
+# Enter, as the player presses it in the uninstaller's window.
+press_enter_in_uninstaller() {
+  xdotool windowactivate --sync "$uninstaller_window" 2>/dev/null || true
+  xdotool key --clearmodifiers Return
 }
 uninstaller_says() {
   probe texts "$uninstaller" | grep -q "$1"
@@ -318,17 +330,14 @@ uninstaller_says() {
 wine "$installed/Uninstall.exe" >"$scratch/uninstall.log" 2>&1 &
 pids+=($!)
 wait_for 300 uninstaller_shown || fail "the uninstaller shows no window"
-# Its confirmation, then the end of its work, each passed with Enter.
-wait_for 100 uninstaller_says 'Uninstall' || fail "the uninstaller shows no confirmation"
-xdotool search --name "$uninstaller" windowactivate --sync 2>/dev/null || true
-xdotool key --clearmodifiers Return
-wait_for 200 uninstaller_says 'Completed' || fail "the uninstaller did not complete"
-xdotool key --clearmodifiers Return
-wait_for 100 uninstaller_says 'Your own picture Zarn.jpg was kept' ||
+# Its confirmation, passed with Enter; its work done, it shows its end page.
+wait_for 100 uninstaller_says 'Click Uninstall' || fail "the uninstaller shows no confirmation"
+press_enter_in_uninstaller
+wait_for 200 uninstaller_says 'Your own picture Zarn.jpg was kept' ||
   fail "the uninstaller's end does not say the picture was kept: $(probe texts "$uninstaller")"
 import -window root "$build/windows-uninstalled.png" 2>/dev/null || true
-xdotool key --clearmodifiers Return
-wait_for 100 bash -c "! xwininfo -name '$uninstaller' >/dev/null 2>&1" ||
+press_enter_in_uninstaller
+wait_for 100 bash -c "! xwininfo -id $uninstaller_window >/dev/null 2>&1" ||
   fail "Finish did not close the uninstaller"
 wineserver -w
 kept_only_own_picture

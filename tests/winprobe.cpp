@@ -51,6 +51,30 @@ int main()
 {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv && argc == 2 && std::wstring(argv[1]) == L"plain") {
+        // A plain window of the game's style, created where the game's window should be.
+        WNDCLASSW type{};
+        type.lpfnWndProc = DefWindowProcW;
+        type.hInstance = GetModuleHandleW(nullptr);
+        type.lpszClassName = L"winprobe";
+        RegisterClassW(&type);
+        const HWND plain = CreateWindowExW(0, L"winprobe", L"winprobe plain",
+                                           WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 259, 189, 847,
+                                           506, nullptr, nullptr, type.hInstance, nullptr);
+        ShowWindow(plain, SW_SHOWNORMAL);
+        const DWORD until = GetTickCount() + 1500;
+        MSG message;
+        while (GetTickCount() < until) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            Sleep(10);
+        }
+        RECT outer{};
+        GetWindowRect(plain, &outer);
+        std::printf("window %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left,
+                    outer.bottom - outer.top);
+        return 0;
+    }
     if (!argv || argc < 3) {
         std::fputs("usage: winprobe frame|resize|maximize|owner|texts CAPTION [W H]\n", stderr);
         return 2;
@@ -76,11 +100,19 @@ int main()
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         settle();
         printClient(window);
+    } else if (command == L"place" && argc == 5) {
+        SetWindowPos(window, nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        settle();
+        RECT outer{};
+        GetWindowRect(window, &outer);
+        std::printf("window %ld %ld\n", outer.left, outer.top);
     } else if (command == L"maximize") {
         // The title bar's double click and the window menu both send this.
         SendMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         settle();
         printClient(window);
+        std::printf("zoomed %d\n", IsZoomed(window) != 0);
     } else if (command == L"owner") {
         const HWND owner = GetWindow(window, GW_OWNER);
         wchar_t caption[256] = L"-";
