@@ -178,10 +178,12 @@ std::vector<std::string> programEnvironment()
 }
 
 // One start of the program: from its start until its window is mapped, and what it had used by
-// then, in milliseconds of CPU time and in page faults.
+// then: CPU time in milliseconds, the program's own and the system's for it, page faults and the
+// peak of resident memory.
 struct Start {
     double ms = 0;
-    double cpuMs = 0;
+    double userMs = 0;
+    double systemMs = 0;
     double faults = 0;
     double peakMb = 0;
 };
@@ -218,9 +220,8 @@ std::optional<Start> launch(const QString& folder)
     if (!shown)
         return std::nullopt;
     const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    return Start{std::chrono::duration<double, std::milli>(end - start).count(),
-                 ms(usage.ru_utime) + ms(usage.ru_stime), double(usage.ru_minflt),
-                 usage.ru_maxrss / 1024.0};
+    return Start{std::chrono::duration<double, std::milli>(end - start).count(), ms(usage.ru_utime),
+                 ms(usage.ru_stime), double(usage.ru_minflt), usage.ru_maxrss / 1024.0};
 }
 
 double median(std::vector<double> values)
@@ -332,7 +333,8 @@ void comparePictures(benchmark::State& state, const QByteArray& progressive)
         state.counters[std::string("progressive_") + name] = medianOf(progressiveStarts);
     };
     report("ms", &Start::ms);
-    report("cpu_ms", &Start::cpuMs);
+    report("user_ms", &Start::userMs);
+    report("system_ms", &Start::systemMs);
     report("faults", &Start::faults);
     report("peak_MB", &Start::peakMb);
     state.counters["ratio"] = state.counters["progressive_ms"] / state.counters["baseline_ms"];
