@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -248,9 +249,9 @@ private:
     bool ok_ = false;
 };
 
-QByteArray readFile(const char* name)
+QByteArray readFile(const QString& name)
 {
-    QFile file(QFile::decodeName(name));
+    QFile file(name);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -275,6 +276,7 @@ QByteArray progression(const QByteArray& input, const QString& script)
     return jpegtran.readAllStandardOutput();
 }
 
+QStringList ownFiles; // the baseline file and the progressive one, when named
 QByteArray baseline;
 QByteArray standardProgression;
 QByteArray dcRefinementLast;
@@ -344,12 +346,10 @@ void registerBenchmarks()
 {
     if (const char* n = std::getenv("ZARN_LAUNCH_PAIRS"))
         pairs = std::max(1, std::atoi(n));
-    const char* ownBaseline = std::getenv("ZARN_LAUNCH_BASELINE");
-    const char* ownProgressive = std::getenv("ZARN_LAUNCH_PROGRESSIVE");
     std::vector<std::pair<std::string, QByteArray*>> comparisons;
-    if (ownBaseline && ownProgressive) {
-        baseline = readFile(ownBaseline);
-        standardProgression = readFile(ownProgressive);
+    if (!ownFiles.isEmpty()) {
+        baseline = readFile(ownFiles[0]);
+        standardProgression = readFile(ownFiles[1]);
         comparisons = {{"BM_Launch_OwnFiles", &standardProgression}};
     } else {
         baseline = bench::photograph(false);
@@ -373,6 +373,12 @@ void registerBenchmarks()
 
 int main(int argc, char* argv[])
 {
+    // Named from where the benchmark starts, before it moves to a folder of its own.
+    const char* ownBaseline = std::getenv("ZARN_LAUNCH_BASELINE");
+    const char* ownProgressive = std::getenv("ZARN_LAUNCH_PROGRESSIVE");
+    if (ownBaseline && ownProgressive)
+        for (const char* name : {ownBaseline, ownProgressive})
+            ownFiles << QFileInfo(QFile::decodeName(name)).absoluteFilePath();
     XServer x;
     server = &x;
     return runBenchmarks(argc, argv, registerBenchmarks);
