@@ -11,31 +11,9 @@
 #include "ui_form1.h"
 
 #include "benchmain.h"
-
-#include <algorithm>
-#include <cmath>
+#include "photograph.h"
 
 namespace {
-
-// A 6000 x 4000 picture with the fine grain of a photograph, about 4 MB as a JPEG.
-QByteArray photograph(bool progressive)
-{
-    unsigned noise = 12345;
-    return support::writeJpeg(
-        QSize(6000, 4000),
-        [&](int y, unsigned char* rgb) {
-            for (int x = 0; x < 6000; ++x) {
-                noise = noise * 1103515245u + 12345u;
-                const int grain = int((noise >> 16) % 24);
-                const int wave = int(60 * std::sin(x * 0.004 + 2 * std::sin(y * 0.003)));
-                rgb[3 * x] = static_cast<unsigned char>(std::clamp(150 + wave + grain, 0, 255));
-                rgb[3 * x + 1] =
-                    static_cast<unsigned char>(std::clamp(100 + wave / 2 + grain, 0, 255));
-                rgb[3 * x + 2] = static_cast<unsigned char>(std::clamp(60 + grain, 0, 255));
-            }
-        },
-        {.quality = 80, .progressive = progressive});
-}
 
 QByteArray photo;
 QByteArray progressivePhoto;
@@ -153,7 +131,7 @@ BENCHMARK(BM_NewGame_11Plates)->Unit(benchmark::kMicrosecond);
 int main(int argc, char* argv[])
 {
     return runBenchmarks(argc, argv, [] {
-        photo = photograph(false);
-        progressivePhoto = photograph(true);
+        photo = bench::photograph(false);
+        progressivePhoto = bench::photograph(true);
     });
 }

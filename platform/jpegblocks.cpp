@@ -9,22 +9,39 @@
 
 #include <jerror.h>
 
+namespace {
+
+// Rows of blocks that share the memory of one when only the first coefficient is kept.
+constexpr JDIMENSION SharingRows = sizeof(JBLOCK) / sizeof(JCOEF);
+
+// A component's array as libjpeg's coefficient controller asks for it: whole MCUs of blocks.
+JDIMENSION blocksAcross(const jpeg_component_info& component)
+{
+    const JDIMENSION h = JDIMENSION(component.h_samp_factor);
+    return (component.width_in_blocks + h - 1) / h * h;
+}
+
+JDIMENSION blockRows(const jpeg_component_info& component)
+{
+    const JDIMENSION v = JDIMENSION(component.v_samp_factor);
+    return (component.height_in_blocks + v - 1) / v * v;
+}
+
+} // namespace
+
 std::size_t BlockArrays::bytesFor(const jpeg_decompress_struct& cinfo)
 {
-    // As libjpeg's coefficient controller asks for them: whole MCUs of blocks.
     std::size_t bytes = 0;
-    for (int c = 0; c < cinfo.num_components; ++c) {
-        const jpeg_component_info& component = cinfo.comp_info[c];
-        const std::size_t h = std::size_t(component.h_samp_factor);
-        const std::size_t v = std::size_t(component.v_samp_factor);
-        bytes += (component.width_in_blocks + h - 1) / h * h *
-                 ((component.height_in_blocks + v - 1) / v * v) * sizeof(JBLOCK);
-    }
+    for (int c = 0; c < cinfo.num_components; ++c)
+        bytes += std::size_t(blocksAcross(cinfo.comp_info[c])) * blockRows(cinfo.comp_info[c]) *
+                 sizeof(JBLOCK);
     return bytes;
 }
 
-void BlockArrays::takeOver(jpeg_decompress_struct& cinfo)
+void BlockArrays::takeOver(jpeg_decompress_struct& cinfo, std::bitset<MAX_COMPONENTS> firstOnly)
 {
+    cinfo_ = &cinfo;
+    firstOnly_ = firstOnly;
     cinfo.client_data = this;
     realizeOwn_ = cinfo.mem->realize_virt_arrays;
     cinfo.mem->request_virt_barray = request;
@@ -50,11 +67,17 @@ jvirt_barray_ptr BlockArrays::request(j_common_ptr cinfo, int pool, boolean,
     // One array a component: more would be libjpeg's own mistake.
     if (self->count_ == MAX_COMPONENTS)
         ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+    // The coefficient controller asks for the components' arrays in their order; one of
+    // another size is none of them.
+    const int c = self->count_;
     Array& array = self->arrays_[self->count_++];
     array = Array();
     array.blocksPerRow = blocksPerRow;
     array.rows = rows;
     array.maxAccess = maxAccess;
+    array.firstOnly = c < self->cinfo_->num_components && self->firstOnly_[std::size_t(c)] &&
+                      blocksPerRow == blocksAcross(self->cinfo_->comp_info[c]) &&
+                      rows == blockRows(self->cinfo_->comp_info[c]);
     return reinterpret_cast<jvirt_barray_ptr>(&array);
 }
 
@@ -67,7 +90,11 @@ void BlockArrays::realize(j_common_ptr cinfo)
         if (array.rowStarts || array.rows == 0 || array.blocksPerRow == 0)
             continue;
         const std::size_t row = std::size_t(array.blocksPerRow) * sizeof(JBLOCK);
-        array.bytes = row * array.rows;
+        // Shared rows: the last one's last block ends a block minus a coefficient past the
+        // shared memory.
+        const JDIMENSION sharing = array.firstOnly ? SharingRows : 1;
+        const std::size_t held = (array.rows + sharing - 1) / sharing;
+        array.bytes = row * held + (array.firstOnly ? sizeof(JBLOCK) : 0);
         // The block comes zeroed, as libjpeg wants it before the first scan.
         void* memory = MapZeroedBlock(array.bytes);
         if (!memory)
@@ -77,7 +104,8 @@ void BlockArrays::realize(j_common_ptr cinfo)
             (*cinfo->mem->alloc_small)(cinfo, JPOOL_IMAGE, sizeof(JBLOCKROW) * array.rows));
         auto* bytes = static_cast<unsigned char*>(array.memory);
         for (JDIMENSION r = 0; r < array.rows; ++r)
-            array.rowStarts[r] = reinterpret_cast<JBLOCKROW>(bytes + row * r);
+            array.rowStarts[r] = reinterpret_cast<JBLOCKROW>(bytes + row * (r / sharing) +
+                                                             sizeof(JCOEF) * (r % sharing));
     }
 }
 

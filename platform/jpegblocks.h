@@ -4,6 +4,7 @@
 // them alone.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdio>
 
@@ -14,6 +15,12 @@
 // at the smallest scale. Here they are mapped at once, in large pages where the system has them,
 // and come zeroed by the system. Nothing but the memory differs: libjpeg stores and reads the
 // same coefficients.
+//
+// A component whose AC scans are left out because no pixel needs them (jpegscans.h) has only
+// each block's first coefficient written and read: libjpeg's DC scans set it and the 1 x 1
+// inverse DCT reads it. libjpeg steps through a row of blocks a whole block at a time, but the
+// rows are this object's: 64 rows share the memory of one, each a coefficient further on, and
+// the array takes a 64th of libjpeg's.
 class BlockArrays {
 public:
     BlockArrays() = default;
@@ -25,8 +32,9 @@ public:
     static std::size_t bytesFor(const jpeg_decompress_struct& cinfo);
 
     // From here on, libjpeg asks this object for the arrays of cinfo; before
-    // jpeg_start_decompress, with cinfo->client_data pointing at it.
-    void takeOver(jpeg_decompress_struct& cinfo);
+    // jpeg_start_decompress, with cinfo->client_data pointing at it. firstOnly: the components
+    // of which libjpeg touches only each block's first coefficient.
+    void takeOver(jpeg_decompress_struct& cinfo, std::bitset<MAX_COMPONENTS> firstOnly);
     // Unmaps them: after jpeg_destroy_decompress.
     void release();
 
@@ -35,6 +43,7 @@ private:
         JDIMENSION blocksPerRow = 0;
         JDIMENSION rows = 0;
         JDIMENSION maxAccess = 0;
+        bool firstOnly = false; // rows share memory, each a coefficient further on
         void* memory = nullptr;
         std::size_t bytes = 0;
         JBLOCKARRAY rowStarts = nullptr; // in libjpeg's image pool
@@ -48,5 +57,7 @@ private:
 
     Array arrays_[MAX_COMPONENTS];
     int count_ = 0;
+    const jpeg_decompress_struct* cinfo_ = nullptr;
+    std::bitset<MAX_COMPONENTS> firstOnly_;
     void (*realizeOwn_)(j_common_ptr) = nullptr; // libjpeg's, for the arrays it keeps itself
 };

@@ -11,6 +11,7 @@
 #include "platform/system.h"
 
 #include <algorithm>
+#include <bitset>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -185,9 +186,13 @@ int leaveOutScans(Decoder& d, const unsigned char* data, std::size_t size)
     // present, the full decode does not smooth either.
     d.cinfo.do_block_smoothing = FALSE;
     // Well within the bound on working memory, libjpeg's own arrays would fit as well: the
-    // outcome is the same either way.
+    // outcome is the same either way. Of a component whose AC scans are all left out, libjpeg
+    // touches only the DC coefficients.
+    std::bitset<MAX_COMPONENTS> firstOnly;
+    for (int c = 0; c < std::min(frame.components, JpegFrame::MaxAddressed); ++c)
+        firstOnly[std::size_t(c)] = frame.dcOnly[c];
     if (BlockArrays::bytesFor(d.cinfo) + (16u << 20) <= std::size_t(d.cinfo.mem->max_memory_to_use))
-        d.blocks.takeOver(d.cinfo);
+        d.blocks.takeOver(d.cinfo, firstOnly);
     return needed.scansLeftOut;
 }
 

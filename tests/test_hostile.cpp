@@ -272,9 +272,11 @@ private slots:
         QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown << usual;
         QTest::newRow("16 megapixels, progressive")
             << largeJpeg(4000, 4000, true) << Shown << usual;
-        // 3 bytes a pixel of coefficients in 4:2:0: 72 MB here, 150 MB at 50 megapixels.
+        // libjpeg holds 3 bytes a pixel of coefficients in 4:2:0, 72 MB here; at the plates'
+        // scale, an eighth, the luma's AC scans are left out and of its coefficients only the DC
+        // ones kept: 25 MB.
         QTest::newRow("24 megapixels, progressive")
-            << largeJpeg(6000, 4000, true) << Shown << qint64(150'000'000);
+            << largeJpeg(6000, 4000, true) << Shown << qint64(50'000'000);
         // A progressive picture may have 64,000,000 pixels, 192 MB of coefficients here; one row
         // more is refused unread.
         QTest::newRow("claims 8000 x 8000, progressive")
