@@ -3,7 +3,13 @@
 // system.h: the little that differs between the systems the game runs on.
 #pragma once
 
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
 #include <cstddef>
+
+class QWidget;
 
 // Whether every program here has a screen to open its windows on, so that the environment need
 // not name a display.
@@ -17,7 +23,29 @@ void AttachStartingConsole();
 // with its pages in place at once; null when there is none. Given back with UnmapBlock.
 void* MapZeroedBlock(std::size_t bytes);
 void UnmapBlock(void* block, std::size_t bytes);
+// For tests alone: from here on MapZeroedBlock maps no block larger than bytes, as where the
+// system has no memory left to map; SIZE_MAX lifts the bound.
+void LimitBlockMapsForTests(std::size_t bytes);
 
 // Hands memory the heap keeps after large blocks were freed back to the system, where the heap
 // would keep it resident.
 void ReturnFreedHeapMemory();
+
+// Window hints that give a window which cannot be resized the system's fixed frame.
+Qt::WindowFlags FixedFrameHints();
+
+// Puts a top-level window's frame at outer, before the window is first shown.
+void PlaceWindowFrame(QWidget* window, QPoint outer);
+
+// How wide a window must be for its title bar to show caption whole, beside the icon and the
+// buttons the system draws there.
+int CaptionFrameWidth(const QString& caption);
+
+// What --help says that differs between systems: the command, where the picture comes from, and
+// where to read more; each part but the command ends with a line break.
+struct CommandLineHelp {
+    const char* command;
+    const char* picture;
+    const char* more;
+};
+CommandLineHelp SystemCommandLineHelp();
