@@ -25,9 +25,10 @@ target_link_options(ZarnTower PRIVATE
 # The faces Linux puts in place of "MS Sans Serif", which the browser does not lend to the page.
 find_file(ZARN_WEB_FONT LiberationSans-Regular.ttf PATHS /usr/share/fonts/truetype/liberation2
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-file(WRITE ${CMAKE_BINARY_DIR}/webfonts.qrc
-  "<RCC><qresource prefix=\"/fonts\"><file alias=\"LiberationSans-Regular.ttf\">"
-  "${ZARN_WEB_FONT}</file></qresource></RCC>\n")
+# Written only when it changes: a new resource file means a new link, which takes minutes.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/webfonts.qrc CONTENT
+  "<RCC><qresource prefix=\"/fonts\"><file alias=\"LiberationSans-Regular.ttf\">@ZARN_WEB_FONT@</file></qresource></RCC>\n"
+  @ONLY)
 target_sources(ZarnTower PRIVATE ${CMAKE_BINARY_DIR}/webfonts.qrc)
 # This Qt is built without zstd, which Debian's rcc would otherwise compress with.
 set_property(TARGET zarn ZarnTower APPEND PROPERTY AUTORCC_OPTIONS --no-zstd)
