@@ -26,7 +26,7 @@ fail() {
   exit 1
 }
 
-for tool in node npm python3 unzip tesseract; do
+for tool in node npm python3 unzip tesseract convert; do
   command -v "$tool" >/dev/null || fail "$tool is missing: scripts/check installs what this check needs"
 done
 [ -x "${ZARN_CHROMIUM:-/usr/bin/chromium}" ] || fail "no Chromium: scripts/check installs it"
