@@ -1,0 +1,75 @@
+# SPDX-FileCopyrightText: 2026 The ZarnTower developers
+# SPDX-License-Identifier: MIT
+# web.cmake: the browser build: the program as WebAssembly with the page that loads it and Qt's
+# loader, the plate picture in its own file system, the faces the window asks for built in, and
+# its installation, one folder any static web server can serve, with the licences.
+
+# The game reports its errors by throwing; Emscripten catches C++ exceptions only when asked,
+# at compile and link time. Qt asks for none at link time, and the last word counts there: a
+# linker flag given as a library comes after Qt's.
+target_compile_options(zarn PUBLIC -fexceptions)
+target_link_libraries(zarn INTERFACE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
+# How a program for the page is linked. The error box is modal: its loop needs Asyncify, which
+# Qt supports when the program is linked with it, and which wants the optimiser to keep the size
+# down. The memory to start with and the run-time functions Qt's code calls by name are what Qt
+# gives the programs it makes itself.
+function(zarn_web_program target)
+  target_link_options(${target} PRIVATE -sASYNCIFY -Os "SHELL:-s INITIAL_MEMORY=50MB"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16")
+endfunction()
+zarn_web_program(ZarnTower)
+# The plate picture in the working directory of the program's own file system.
+target_link_options(ZarnTower PRIVATE
+  "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/resources/Zarn.jpg@/Zarn.jpg")
+
+# The faces Linux puts in place of "MS Sans Serif", which the browser does not lend to the page.
+find_file(ZARN_WEB_FONT LiberationSans-Regular.ttf PATHS /usr/share/fonts/truetype/liberation2
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+# Written only when it changes: a new resource file means a new link, which takes minutes.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/webfonts.qrc CONTENT
+  "<RCC><qresource prefix=\"/fonts\"><file alias=\"LiberationSans-Regular.ttf\">@ZARN_WEB_FONT@</file></qresource></RCC>\n"
+  @ONLY)
+target_sources(ZarnTower PRIVATE ${CMAKE_BINARY_DIR}/webfonts.qrc)
+# This Qt is built without zstd, which Debian's rcc would otherwise compress with.
+set_property(TARGET zarn ZarnTower APPEND PROPERTY AUTORCC_OPTIONS --no-zstd)
+
+# The page and Qt's loader, beside the program in the build folder, so that it can be served
+# from there.
+find_file(ZARN_QTLOADER qtloader.js PATHS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+configure_file(${ZARN_QTLOADER} ${CMAKE_BINARY_DIR}/qtloader.js COPYONLY)
+# The page keeps the window's size for its canvas, as the layout gives it.
+file(READ resources/form1.ui zarn_layout)
+string(REGEX MATCH "<width>([0-9]+)</width>" zarn_match "${zarn_layout}")
+set(ZARN_WEB_WIDTH ${CMAKE_MATCH_1})
+string(REGEX MATCH "<height>([0-9]+)</height>" zarn_match "${zarn_layout}")
+set(ZARN_WEB_HEIGHT ${CMAKE_MATCH_1})
+set(ZARN_WEB_PROGRAM ZarnTower)
+configure_file(dist/web/index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
+
+# The licences, as Debian ships them for the sources built here: Qt (LGPL 3, which builds on
+# the GPL 3), libjpeg-turbo, the fonts and Emscripten's run-time.
+set(zarn_licences)
+foreach(package IN ITEMS libqt6core6 libjpeg62-turbo libjpeg-turbo-progs fonts-liberation2
+    emscripten)
+  set(copyright /usr/share/doc/${package}/copyright)
+  if(EXISTS ${copyright})
+    string(REGEX REPLACE "^libqt6core6$" "qt6-base" name ${package})
+    string(REGEX REPLACE "^libjpeg.*" "libjpeg-turbo" name ${name})
+    if(NOT ${name} IN_LIST zarn_licences)
+      configure_file(${copyright} ${CMAKE_BINARY_DIR}/licences/${name}.copyright COPYONLY)
+      list(APPEND zarn_licences ${name})
+    endif()
+  endif()
+endforeach()
+foreach(name IN ITEMS qt6-base libjpeg-turbo fonts-liberation2 emscripten)
+  if(NOT ${name} IN_LIST zarn_licences)
+    message(FATAL_ERROR "No copyright file of ${name} in /usr/share/doc: install its package")
+  endif()
+endforeach()
+configure_file(/usr/share/common-licenses/LGPL-3 ${CMAKE_BINARY_DIR}/licences/LGPL-3 COPYONLY)
+configure_file(/usr/share/common-licenses/GPL-3 ${CMAKE_BINARY_DIR}/licences/GPL-3 COPYONLY)
+
+install(FILES $<TARGET_FILE:ZarnTower> $<TARGET_FILE_DIR:ZarnTower>/ZarnTower.wasm
+  ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/qtloader.js LICENSE DESTINATION .)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/licences DESTINATION .)

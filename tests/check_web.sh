@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The ZarnTower developers
+# SPDX-License-Identifier: MIT
+# check_web.sh BUILD_DIR: the browser build as a player meets it: the zip holds what a static
+# web server serves; unpacked and served on a free port of 127.0.0.1, the page is played in
+# headless Chromium by check_web.mjs (title, caption, client area, plates, a move, the counter,
+# Auto Solve and its ticks, the field, the error box, Alt+X, the close button). Screenshots go
+# to BUILD_DIR.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+scratch=$(mktemp -d)
+server=
+cleanup() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null || true
+    wait "$server" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for tool in node npm python3 unzip tesseract convert; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: scripts/check installs what this check needs"
+done
+[ -x "${ZARN_CHROMIUM:-/usr/bin/chromium}" ] || fail "no Chromium: scripts/check installs it"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name=ZarnTower-$version-web
+zip=$build/$name.zip
+[ -f "$zip" ] || fail "no $name.zip: run scripts/package-web"
+
+# --- The zip: one folder with the page, the loader, the program and the licences.
+unzip -q "$zip" -d "$scratch"
+site=$scratch/$name
+for file in index.html qtloader.js ZarnTower.js ZarnTower.wasm LICENSE licences/LGPL-3 \
+  licences/GPL-3 licences/qt6-base.copyright licences/libjpeg-turbo.copyright \
+  licences/fonts-liberation2.copyright licences/emscripten.copyright; do
+  [ -f "$site/$file" ] || fail "the zip holds no $file"
+done
+extra=$(cd "$site" && find . -type f | sed 's|^\./||' | grep -v '^licences/' |
+  grep -vx -e index.html -e qtloader.js -e ZarnTower.js -e ZarnTower.wasm -e LICENSE || true)
+[ -z "$extra" ] || fail "the zip holds more than the page needs: $extra"
+
+# --- playwright-core, once, into the build; Chromium is Debian's.
+node_dir=$build/node
+if [ ! -f "$node_dir/node_modules/playwright-core/package.json" ] ||
+  ! cmp -s "$here/web/package-lock.json" "$node_dir/package-lock.json"; then
+  mkdir -p "$node_dir"
+  cp "$here/web/package.json" "$here/web/package-lock.json" "$node_dir/"
+  (cd "$node_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null) ||
+    fail "npm could not install playwright-core into $node_dir"
+fi
+export ZARN_NODE_DIR=$node_dir
+
+# --- A static server on a free port, as any would serve the folder.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site" >"$scratch/server.log" 2>&1 &
+server=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$scratch/server.log" | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the web server did not start: $(cat "$scratch/server.log")"
+
+node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build"

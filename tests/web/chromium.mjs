@@ -1,0 +1,119 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
+// chromium.mjs: what the web check and the web benchmark share: Debian's Chromium started
+// headless through playwright-core (installed by npm into a folder of the build, named by
+// ZARN_NODE_DIR), the game's page opened in it, and its pixels read from screenshots.
+import { createRequire } from "node:module";
+import path from "node:path";
+
+const require = createRequire(path.resolve(process.env.ZARN_NODE_DIR, "package.json"));
+const { chromium } = require("playwright-core");
+
+export async function launch()
+{
+    return chromium.launch({
+        executablePath: process.env.ZARN_CHROMIUM || "/usr/bin/chromium",
+        headless: true,
+        // WebGL, which Qt draws with, through the software renderer; root has no sandbox.
+        args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+    });
+}
+
+// Opens url in a page of its own; ratio is the device pixel ratio.
+export async function open(browser, url, ratio = 1)
+{
+    const context = await browser.newContext({
+        viewport: { width: 1000, height: 640 },
+        deviceScaleFactor: ratio,
+    });
+    const page = await context.newPage();
+    page.messages = [];
+    page.on("console", (m) => page.messages.push(m.text()));
+    page.on("pageerror", (e) => page.messages.push("page error: " + e.message));
+    page.ratio = ratio;
+    await page.goto(url);
+    return page;
+}
+
+// The canvas's place in the page, in CSS pixels.
+export async function canvasBox(page)
+{
+    return page.evaluate(() => {
+        const r = document.getElementById("screen").getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+}
+
+// A screenshot of the canvas whose pixels can be read at the window's own coordinates.
+export class Shot {
+    constructor(helper, width, height, ratio)
+    {
+        this.helper = helper;
+        this.width = width;
+        this.height = height;
+        this.ratio = ratio;
+    }
+
+    // [r, g, b] at (x, y) of the window, in logical pixels.
+    async at(x, y)
+    {
+        return (await this.many([[x, y]]))[0];
+    }
+
+    async many(points)
+    {
+        return this.helper.evaluate(
+            ([points, ratio]) => points.map(([x, y]) => {
+                const i = (Math.round((y + 0.5) * ratio - 0.5) * window.shot.width +
+                           Math.round((x + 0.5) * ratio - 0.5)) * 4;
+                return [window.shot.data[i], window.shot.data[i + 1], window.shot.data[i + 2]];
+            }),
+            [points, this.ratio]);
+    }
+}
+
+// Decodes screenshots in a blank page of the same browser.
+export async function shooter(browser)
+{
+    const helper = await (await browser.newContext()).newPage();
+    return async (page, file) => {
+        const box = await canvasBox(page);
+        const png = await page.screenshot({ clip: box, path: file });
+        await helper.evaluate(async (data) => {
+            const blob = await (await fetch("data:image/png;base64," + data)).blob();
+            const bitmap = await createImageBitmap(blob);
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const context = canvas.getContext("2d");
+            context.drawImage(bitmap, 0, 0);
+            window.shot = context.getImageData(0, 0, bitmap.width, bitmap.height);
+        }, png.toString("base64"));
+        return new Shot(helper, box.width, box.height, page.ratio);
+    };
+}
+
+// The shipped picture is wood: brown, far from the grey of the window and the poles.
+export function isWood([r, g, b])
+{
+    return r > g && g > b && r - b >= 60 && g >= 70;
+}
+
+// Waits up to ms for check() to give something true, and gives it, or null.
+export async function waitFor(ms, check, every = 50)
+{
+    const end = Date.now() + ms;
+    for (;;) {
+        const result = await check();
+        if (result)
+            return result;
+        if (Date.now() > end)
+            return null;
+        await new Promise((done) => setTimeout(done, every));
+    }
+}
+
+export function median(values)
+{
+    const sorted = [...values].sort((a, b) => a - b);
+    const n = sorted.length;
+    return n === 0 ? NaN : n % 2 ? sorted[(n - 1) / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
