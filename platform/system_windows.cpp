@@ -136,9 +136,10 @@ int CaptionFrameWidth(const QString& caption)
         DeleteObject(font);
         ReleaseDC(nullptr, dc);
     }
-    // The icon, the close box, the frame on either side, and space between.
-    const int pixels = extent.cx + GetSystemMetrics(SM_CXSMICON) + 2 * metrics.iCaptionWidth +
-                       4 * GetSystemMetrics(SM_CXFIXEDFRAME) + 16;
+    // The icon, up to three boxes (a window manager under wine draws its own), the frame on either
+    // side, and space between.
+    const int pixels = extent.cx + GetSystemMetrics(SM_CXSMICON) + 3 * metrics.iCaptionWidth +
+                       4 * GetSystemMetrics(SM_CXFIXEDFRAME) + 32;
     // The system's metrics are device pixels, the window's sizes Qt's.
     return int(pixels / qGuiApp->devicePixelRatio() + 0.5);
 }
