@@ -109,14 +109,19 @@ grep -q '^Usage: ZarnTower.exe$' <<<"$out" || fail "--help does not show the usa
 ! grep -q 'zarntower\|data directory\|(6)' <<<"$out" || fail "--help describes another system: $out"
 grep -q 'README.txt' <<<"$out" || fail "--help does not name the README: $out"
 
+caption="Hanoi's Tower -- Zarn"
+# The id of the window named $1, printed when it is on the screen.
+viewable_window() {
+  local id
+  id=$(xwininfo -name "$1" 2>/dev/null | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+}
 window=
 window_shown() {
-  window=$(xwininfo -name "Hanoi's Tower -- Zarn" 2>/dev/null |
-    sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
-  [ -n "$window" ] && xwininfo -id "$window" | grep -q 'Map State: IsViewable'
+  window=$(viewable_window "$caption")
 }
 game_gone() {
-  ! xwininfo -name "Hanoi's Tower -- Zarn" >/dev/null 2>&1
+  ! xwininfo -name "$caption" >/dev/null 2>&1
 }
 
 colour=unknown
@@ -160,7 +165,6 @@ play_one_move_and_exit() {
 
 # The window's frame as Windows has it: fixed, with the system menu and a minimise box only, its
 # outer edge at 259, 189; a resize and a maximise asked for leave the client area as it is.
-caption="Hanoi's Tower -- Zarn"
 check_frame() {
   local frame
   frame=$(probe frame "$caption")
@@ -191,9 +195,7 @@ wait "$game" || fail "the game from the zip ended with status $?"
 box_caption="Hanoi's Tower Zarn"
 box=
 box_shown() {
-  box=$(xwininfo -name "$box_caption" 2>/dev/null |
-    sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
-  [ -n "$box" ] && xwininfo -id "$box" | grep -q 'Map State: IsViewable'
+  box=$(viewable_window "$box_caption")
 }
 box_gone() {
   ! box_shown
