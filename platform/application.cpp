@@ -64,7 +64,11 @@ void TApplication::ShowMainForm()
 
 int TApplication::Run()
 {
-    ShowMainForm();
+    // Where the box of a failed start did not wait, the window still comes once it is closed.
+    if (QWidget* box = QApplication::activeModalWidget())
+        QObject::connect(box, &QObject::destroyed, qt_.get(), [this] { ShowMainForm(); });
+    else
+        ShowMainForm();
     return QApplication::exec();
 }
 
@@ -80,19 +84,26 @@ void TApplication::ShowException(const QString& message)
     // Owned by the main window once that is on the screen, so that the box stays above it; while
     // the window is being created the box stands alone.
     QWidget* owner = mainForm_ && mainForm_->isVisible() ? mainForm_.data() : nullptr;
-    QMessageBox box(QMessageBox::Critical, title_, reportText(message), QMessageBox::Ok, owner);
+    auto* box = new QMessageBox(QMessageBox::Critical, title_, reportText(message),
+                                QMessageBox::Ok, owner);
+    box->setAttribute(Qt::WA_DeleteOnClose);
     // A window's font reaches no window it owns by itself.
     if (mainForm_)
-        box.setFont(mainForm_->font());
+        box->setFont(mainForm_->font());
     // Qt sizes the box for its caption in a face of its own guess; the system's title bar needs
     // room for its face, its icon and its buttons.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const QMargins margins = box.contentsMargins() + grid->contentsMargins();
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const QMargins margins = box->contentsMargins() + grid->contentsMargins();
         const int width = CaptionFrameWidth(title_) - margins.left() - margins.right();
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    box.exec();
+    if (SystemWaitsForModalBoxes()) {
+        box->exec();
+        return;
+    }
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 void TApplication::reportCurrentException() noexcept

@@ -18,6 +18,11 @@
 #include <malloc.h>
 #endif
 
+bool SystemWaitsForModalBoxes()
+{
+    return true;
+}
+
 bool SystemAlwaysHasDisplay()
 {
     return false;

@@ -15,6 +15,10 @@ class QWidget;
 // not name a display.
 bool SystemAlwaysHasDisplay();
 
+// Whether a handler may wait inside an event for a modal box to be closed, the program's events
+// going on meanwhile; where it may not, a box is shown and the handler goes on at once.
+bool SystemWaitsForModalBoxes();
+
 // Lets what the program prints reach the console it was started from, where a windowed program
 // is given none of its own; where output goes somewhere already, it stays there.
 void AttachStartingConsole();

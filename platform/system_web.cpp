@@ -90,6 +90,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void CloseMainWindow()
         window->close();
 }
 
+// A wait inside an event would need the whole program rewritten for it (Asyncify), which makes it
+// half as large again and its link many times as long.
+bool SystemWaitsForModalBoxes()
+{
+    return false;
+}
+
 bool SystemAlwaysHasDisplay()
 {
     return true;

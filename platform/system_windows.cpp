@@ -32,6 +32,11 @@ std::size_t largestBlock = SIZE_MAX; // for tests
 
 } // namespace
 
+bool SystemWaitsForModalBoxes()
+{
+    return true;
+}
+
 bool SystemAlwaysHasDisplay()
 {
     return true;

@@ -9,12 +9,10 @@
 # linker flag given as a library comes after Qt's.
 target_compile_options(zarn PUBLIC -fexceptions)
 target_link_libraries(zarn INTERFACE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
-# How a program for the page is linked. The error box is modal: its loop needs Asyncify, which
-# Qt supports when the program is linked with it, and which wants the optimiser to keep the size
-# down. The memory to start with and the run-time functions Qt's code calls by name are what Qt
-# gives the programs it makes itself.
+# How a program for the page is linked: optimised for size, with the memory to start with and
+# the run-time functions Qt's code calls by name that Qt gives the programs it makes itself.
 function(zarn_web_program target)
-  target_link_options(${target} PRIVATE -sASYNCIFY -Os "SHELL:-s INITIAL_MEMORY=50MB"
+  target_link_options(${target} PRIVATE -Os "SHELL:-s INITIAL_MEMORY=50MB"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16")
 endfunction()
 zarn_web_program(ZarnTower)
