@@ -84,8 +84,8 @@ void TApplication::ShowException(const QString& message)
     // Owned by the main window once that is on the screen, so that the box stays above it; while
     // the window is being created the box stands alone.
     QWidget* owner = mainForm_ && mainForm_->isVisible() ? mainForm_.data() : nullptr;
-    auto* box = new QMessageBox(QMessageBox::Critical, title_, reportText(message),
-                                QMessageBox::Ok, owner);
+    auto* box =
+        new QMessageBox(QMessageBox::Critical, title_, reportText(message), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // A window's font reaches no window it owns by itself.
     if (mainForm_)
