@@ -6,8 +6,8 @@
 #include "game/board.h"
 #include "game/form1.h"
 #include "game/state.h"
-#include "platform/application.h"
-#include "platform/timer.h"
+#include "platform/components/application.h"
+#include "platform/components/timer.h"
 
 #include "benchmain.h"
 

@@ -5,8 +5,8 @@
 // Run: build/bench/bench_startup (on the offscreen platform unless a display is wanted).
 #include "game/form1.h"
 #include "game/state.h"
-#include "platform/exception.h"
-#include "platform/jpegreader.h"
+#include "platform/components/exception.h"
+#include "platform/picture/jpegreader.h"
 #include "support.h"
 #include "ui_form1.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "game/program.h"
-#include "platform/application.h"
+#include "platform/components/application.h"
 
 #include <QDir>
 #include <QFile>

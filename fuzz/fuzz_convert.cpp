@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // fuzz_convert.cpp: the text-to-integer conversion on any text: it returns or throws, and a
 // value it returns prints back to an equivalent text.
-#include "platform/convert.h"
-#include "platform/exception.h"
+#include "platform/components/convert.h"
+#include "platform/components/exception.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // fuzz_jpeg.cpp: the JPEG reader on any bytes, as the plates load it, at an eighth and at full
 // size: it decodes within its limits or throws its error, never reads or writes out of bounds,
 // and leaving out the scans no pixel needs changes neither the pixels nor the error.
-#include "platform/exception.h"
-#include "platform/jpegreader.h"
+#include "platform/components/exception.h"
+#include "platform/picture/jpegreader.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // form1.h: TForm1, the main window: the controls of its layout and its event handlers.
 #pragma once
 
-#include "platform/form.h"
+#include "platform/components/form.h"
 #include "ui_form1.h"
 
 #include <QChar>

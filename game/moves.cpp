@@ -7,8 +7,8 @@
 #include "game/state.h"
 #include "game/window.h"
 
-#include "platform/convert.h"
-#include "platform/image.h"
+#include "platform/components/convert.h"
+#include "platform/components/image.h"
 
 void TForm1::zarnclick(QObject* Sender)
 {

@@ -6,9 +6,9 @@
 #include "game/state.h"
 #include "game/window.h"
 
-#include "platform/convert.h"
-#include "platform/image.h"
-#include "platform/timer.h"
+#include "platform/components/convert.h"
+#include "platform/components/image.h"
+#include "platform/components/timer.h"
 
 void TForm1::btnRestartClick(QObject*)
 {

@@ -4,8 +4,8 @@
 #include "game/program.h"
 
 #include "game/form1.h"
-#include "platform/application.h"
-#include "platform/system.h"
+#include "platform/components/application.h"
+#include "platform/system/system.h"
 
 #include <QGuiApplication>
 

@@ -6,8 +6,8 @@
 #include "game/state.h"
 #include "game/window.h"
 
-#include "platform/image.h"
-#include "platform/timer.h"
+#include "platform/components/image.h"
+#include "platform/components/timer.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "game/moves.h"
 #include "game/state.h"
 
-#include "platform/timer.h"
+#include "platform/components/timer.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "game/form1.h"
 #include "game/state.h"
 
-#include "platform/application.h"
-#include "platform/image.h"
-#include "platform/picture.h"
-#include "platform/system.h"
-#include "platform/timer.h"
+#include "platform/components/application.h"
+#include "platform/components/image.h"
+#include "platform/components/timer.h"
+#include "platform/picture/picture.h"
+#include "platform/system/system.h"
 
 TForm1* Form1 = nullptr;
 

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "platform/timer.h"
+#include "platform/components/timer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,8 +7,8 @@
 #include "game/form1.h"
 #include "game/program.h"
 #include "game/state.h"
-#include "platform/application.h"
-#include "platform/image.h"
+#include "platform/components/application.h"
+#include "platform/components/image.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,10 +5,10 @@
 // memory.
 #include "support.h"
 
-#include "platform/exception.h"
-#include "platform/jpegreader.h"
-#include "platform/picture.h"
-#include "platform/system.h"
+#include "platform/components/exception.h"
+#include "platform/picture/jpegreader.h"
+#include "platform/picture/picture.h"
+#include "platform/system/system.h"
 
 #include <QBuffer>
 #include <QColor>

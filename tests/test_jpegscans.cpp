@@ -5,8 +5,8 @@
 // a file that is not read cleanly is decoded whole, with the outcome of the whole file.
 #include "support.h"
 
-#include "platform/exception.h"
-#include "platform/jpegreader.h"
+#include "platform/components/exception.h"
+#include "platform/picture/jpegreader.h"
 
 #include <QProcess>
 #include <QTemporaryFile>

@@ -6,7 +6,7 @@
 #include "support.h"
 
 #include "game/board.h"
-#include "platform/timer.h"
+#include "platform/components/timer.h"
 
 #include <QSlider>
 

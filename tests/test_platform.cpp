@@ -4,12 +4,12 @@
 // the built-in pole picture and its drawing, the timer and the edit field's typed characters.
 #include "support.h"
 
-#include "platform/convert.h"
-#include "platform/edit.h"
-#include "platform/exception.h"
-#include "platform/jpegreader.h"
-#include "platform/picture.h"
-#include "platform/timer.h"
+#include "platform/components/convert.h"
+#include "platform/components/edit.h"
+#include "platform/components/exception.h"
+#include "platform/components/timer.h"
+#include "platform/picture/jpegreader.h"
+#include "platform/picture/picture.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 // display, and the names the desktop knows it by.
 #include "support.h"
 
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

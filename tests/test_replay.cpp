@@ -3,7 +3,7 @@
 // test_replay.cpp: the replay of the recorded solution, tick by tick, and the speed slider.
 #include "support.h"
 
-#include "platform/timer.h"
+#include "platform/components/timer.h"
 
 #include <QList>
 

@@ -5,7 +5,7 @@
 #include "support.h"
 
 #include "game/solvestats.h"
-#include "platform/timer.h"
+#include "platform/components/timer.h"
 
 #include <QList>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "game/window.h"
-#include "platform/timer.h"
+#include "platform/components/timer.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -3,7 +3,7 @@
 // jpegscans.cpp: reading a progressive JPEG file segment by segment, without decoding it, to
 // tell the scans no pixel needs. What it accepts follows libjpeg's own checks; anything else
 // leaves the file whole.
-#include "platform/jpegscans.h"
+#include "platform/picture/jpegscans.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // timer.cpp: the timer.
-#include "platform/timer.h"
+#include "platform/components/timer.h"
 
 TTimer::TTimer(QObject* owner) : QObject(owner)
 {

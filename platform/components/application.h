@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/form.h"
+#include "platform/components/form.h"
 
 class TApplication {
 public:

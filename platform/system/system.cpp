@@ -3,7 +3,7 @@
 // system.cpp: Linux and other Unix desktops, where the environment names the display, a program
 // started from a terminal writes to it, the window manager draws the frames, and memory is mapped
 // with mmap.
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 #include <QFont>
 #include <QFontDatabase>

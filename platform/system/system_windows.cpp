@@ -3,7 +3,7 @@
 // system_windows.cpp: Windows, where there is always a desktop, a windowed program started from a
 // console must attach to it to print there, the program's window asks for its own frame, and
 // memory is mapped with VirtualAlloc.
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

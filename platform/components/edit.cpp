@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // edit.cpp: the single-line edit field and its key-press event.
-#include "platform/edit.h"
+#include "platform/components/edit.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

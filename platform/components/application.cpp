@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // application.cpp: the application object and its standard error report.
-#include "platform/application.h"
+#include "platform/components/application.h"
 
-#include "platform/exception.h"
-#include "platform/form.h"
-#include "platform/system.h"
+#include "platform/components/exception.h"
+#include "platform/components/form.h"
+#include "platform/system/system.h"
 
 #include <QFont>
 #include <QGridLayout>

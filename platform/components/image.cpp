@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // image.cpp: the image control.
-#include "platform/image.h"
+#include "platform/components/image.h"
 
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>

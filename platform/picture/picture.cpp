@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // picture.cpp: the fixed table of picture readers and loading a picture from a file.
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
-#include "platform/exception.h"
-#include "platform/jpegreader.h"
+#include "platform/components/exception.h"
+#include "platform/picture/jpegreader.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,12 +3,12 @@
 // jpegreader.cpp: the JPEG reader. libjpeg reports errors by calling error_exit, which must not
 // return; it jumps back to a setjmp in a function whose frame holds nothing that needs
 // destroying, and the error turns into an exception only after that.
-#include "platform/jpegreader.h"
+#include "platform/picture/jpegreader.h"
 
-#include "platform/exception.h"
-#include "platform/jpegblocks.h"
-#include "platform/jpegscans.h"
-#include "platform/system.h"
+#include "platform/components/exception.h"
+#include "platform/picture/jpegblocks.h"
+#include "platform/picture/jpegscans.h"
+#include "platform/system/system.h"
 
 #include <algorithm>
 #include <bitset>

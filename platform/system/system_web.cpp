@@ -4,7 +4,7 @@
 // the page keeps for it, under a caption the page draws from the window's title; closing the
 // window ends the program, and the page says so. Fonts come with the program, memory from its
 // heap, which never shrinks, and output goes to the browser's console.
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 #include <QApplication>
 #include <QDirIterator>

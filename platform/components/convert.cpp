@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // convert.cpp: the text-to-integer conversion and its error.
-#include "platform/convert.h"
+#include "platform/components/convert.h"
 
-#include "platform/exception.h"
+#include "platform/components/exception.h"
 
 #include <optional>
 

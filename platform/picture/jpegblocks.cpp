@@ -3,9 +3,9 @@
 // jpegblocks.cpp: coefficient arrays behind libjpeg's virtual-array methods. The methods run
 // inside libjpeg and may leave through its error exit, a longjmp: they hold nothing that needs
 // destroying.
-#include "platform/jpegblocks.h"
+#include "platform/picture/jpegblocks.h"
 
-#include "platform/system.h"
+#include "platform/system/system.h"
 
 #include <jerror.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // form.cpp: the window class that every window of the program derives from.
-#include "platform/form.h"
+#include "platform/components/form.h"
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {}
 

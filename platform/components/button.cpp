@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // button.cpp: the push button.
-#include "platform/button.h"
+#include "platform/components/button.h"
 
 #include <QKeyEvent>
 
