@@ -222,15 +222,45 @@ try {
         fail("the window is still shown after the game has ended");
     await page.screenshot({ path: path.join(out, "web-ended.png") });
 
-    // --- Again from the start at one device pixel a pixel: Alt+A solves, the close button ends.
+    // --- Again from the start at one device pixel a pixel: the keyboard, then the close button.
     const second = await open(browser, url, 1);
     if (!(await waitFor(60000, () => second.isVisible("#screen"))))
         fail("the page did not start the game again");
-    if (!(await waitFor(20000, async () => (await woodAt(await shoot(second), [plateCentre(1, 2)]))[0], 200)))
+    const onPole = async (pole) => (await woodAt(await shoot(second),
+                                                 [plateCentre(pole, 0), plateCentre(pole, 2)]))
+        .every((wood) => wood);
+    if (!(await waitFor(20000, () => onPole(1), 200)))
         fail("at one device pixel a pixel the plates do not show the picture");
+    // Alt+O gives the slider the keys, End its fastest speed, and Alt+A solves at 50 ms a move:
+    // the 7 moves take well under the 2.1 s of the first speed.
+    await click(second, control.field);
+    await second.keyboard.press("Alt+o");
+    await second.keyboard.press("End");
     await second.keyboard.press("Alt+a");
-    if (!(await waitFor(8000, async () => (await woodAt(await shoot(second), [plateCentre(3, 2)]))[0], 200)))
+    const asked = Date.now();
+    if (!(await waitFor(8000, () => onPole(3), 50)))
         fail("Alt+A did not solve the game");
+    const solving = Date.now() - asked;
+    console.log(`Alt+O, End, Alt+A: solved in ${solving} ms`);
+    if (solving > 1500)
+        fail(`after Alt+O and End the solution took ${solving} ms, as at the slower speeds`);
+    // Alt+S starts again.
+    await second.keyboard.press("Alt+s");
+    if (!(await waitFor(5000, () => onPole(1), 100)))
+        fail("Alt+S did not start a new game");
+    // Tab order: Auto Solve, the slider, the field, Start/Restart. Enter presses the button the
+    // focus is on.
+    await click(second, control.field);
+    await second.keyboard.press("Shift+Tab");
+    await second.keyboard.press("Shift+Tab");
+    await second.keyboard.press("Enter");
+    if (!(await waitFor(5000, () => onPole(3), 100)))
+        fail("two Shift+Tab from the field and Enter did not press Auto Solve");
+    await click(second, control.field);
+    await second.keyboard.press("Tab");
+    await second.keyboard.press("Enter");
+    if (!(await waitFor(5000, () => onPole(1), 100)))
+        fail("Tab from the field and Enter did not press Start/Restart");
     await second.click("#close");
     if (!(await waitFor(5000, async () => /has ended/.test(await second.textContent("#status")))))
         fail("the caption's close button did not end the game");

@@ -4,8 +4,8 @@
 # check_web.sh BUILD_DIR: the browser build as a player meets it: the zip holds what a static
 # web server serves; unpacked and served on a free port of 127.0.0.1, the page is played in
 # headless Chromium by check_web.mjs (title, caption, client area, plates, a move, the counter,
-# Auto Solve and its ticks, the field, the error box, Alt+X, the close button). Screenshots go
-# to BUILD_DIR.
+# Auto Solve and its ticks, the field, the error box, Alt+X, Alt+O, Alt+A, Alt+S, the Tab order,
+# the close button). Screenshots go to BUILD_DIR.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
