@@ -54,13 +54,18 @@ try {
         { name: "game", url: "/", folder: build, program: "ZarnTower",
           drawn: async (s) => isWood(await s.at(132, 282)) },
         { name: "bare window", url: "/bench/", folder: path.join(build, "bench"), program: "web_bare",
-          drawn: async (s) => { const [r, g, b] = await s.at(340, 436); return r < 250 || g < 250 || b < 250; } },
+          // The left pole, a picture of the layout, drawn black.
+          drawn: async (s) => (await s.at(132, 100)).every((c) => c < 60) },
     ];
     for (const p of pages) {
         const { raw, gzip } = sizes(p.folder, p.program);
         const times = [];
-        for (let i = 0; i < loads; ++i)
-            times.push(await startTime(`http://127.0.0.1:${port}${p.url}`, p.drawn));
+        for (let i = 0; i < loads; ++i) {
+            const time = await startTime(`http://127.0.0.1:${port}${p.url}`, p.drawn);
+            if (time === null)
+                throw new Error(`${p.name}: not drawn within 60 s of the page's start`);
+            times.push(time);
+        }
         console.log(`${p.name}: download ${(raw / 1e6).toFixed(2)} MB, ${(gzip / 1e6).toFixed(2)} MB gzip; ` +
                     `drawn ${Math.round(median(times))} ms after the page's start (median of ${loads}: ${times.map(Math.round).join(" ")})`);
     }
