@@ -244,23 +244,21 @@ try {
     console.log(`Alt+O, End, Alt+A: solved in ${solving} ms`);
     if (solving > 1500)
         fail(`after Alt+O and End the solution took ${solving} ms, as at the slower speeds`);
-    // Alt+S starts again.
-    await second.keyboard.press("Alt+s");
-    if (!(await waitFor(5000, () => onPole(1), 100)))
-        fail("Alt+S did not start a new game");
+    // Keys pressed, from the field when asked, that must bring the plates onto pole.
+    const pressed = async (keys, pole, fromField, what) => {
+        if (fromField)
+            await click(second, control.field);
+        for (const key of keys)
+            await second.keyboard.press(key);
+        if (!(await waitFor(5000, () => onPole(pole), 100)))
+            fail(what);
+    };
+    await pressed(["Alt+s"], 1, false, "Alt+S did not start a new game");
     // Tab order: Auto Solve, the slider, the field, Start/Restart. Enter presses the button the
     // focus is on.
-    await click(second, control.field);
-    await second.keyboard.press("Shift+Tab");
-    await second.keyboard.press("Shift+Tab");
-    await second.keyboard.press("Enter");
-    if (!(await waitFor(5000, () => onPole(3), 100)))
-        fail("two Shift+Tab from the field and Enter did not press Auto Solve");
-    await click(second, control.field);
-    await second.keyboard.press("Tab");
-    await second.keyboard.press("Enter");
-    if (!(await waitFor(5000, () => onPole(1), 100)))
-        fail("Tab from the field and Enter did not press Start/Restart");
+    await pressed(["Shift+Tab", "Shift+Tab", "Enter"], 3, true,
+                  "two Shift+Tab from the field and Enter did not press Auto Solve");
+    await pressed(["Tab", "Enter"], 1, true, "Tab from the field and Enter did not press Start/Restart");
     await second.click("#close");
     if (!(await waitFor(5000, async () => /has ended/.test(await second.textContent("#status")))))
         fail("the caption's close button did not end the game");
