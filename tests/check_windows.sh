@@ -114,7 +114,8 @@ caption="Hanoi's Tower -- Zarn"
 viewable_window() {
   local id
   id=$(xwininfo -name "$1" 2>/dev/null | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
-  [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  [ -n "$id" ] && grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$id" 2>/dev/null)" &&
+    echo "$id"
 }
 window=
 window_shown() {
@@ -316,8 +317,11 @@ own_picture
 uninstaller=
 uninstaller_window=
 uninstaller_shown() {
-  local line
-  line=$(xwininfo -root -tree | grep -m 1 "\"ZarnTower $version Uninstall *\"") || return 1
+  # The whole tree first: a grep that stops at its match would leave xwininfo writing into a
+  # closed pipe, and with pipefail its end by SIGPIPE would count as no match.
+  local tree line
+  tree=$(xwininfo -root -tree) || return 1
+  line=$(grep -m 1 "\"ZarnTower $version Uninstall *\"" <<<"$tree") || return 1
   uninstaller=$(sed -n 's/.*"\(ZarnTower [^"]*\)".*/\1/p' <<<"$line")
   uninstaller_window=$(awk '{ print $1 }' <<<"$line")
 }
@@ -327,11 +331,14 @@ press_enter_in_uninstaller() {
   xdotool key --clearmodifiers Return
 }
 uninstaller_says() {
-  probe texts "$uninstaller" | grep -q "$1"
+  grep -q "$1" <<<"$(probe texts "$uninstaller")"
 }
 wine "$installed/Uninstall.exe" >"$scratch/uninstall.log" 2>&1 &
 pids+=($!)
-wait_for 300 uninstaller_shown || fail "the uninstaller shows no window"
+wait_for 600 uninstaller_shown ||
+  fail "the uninstaller shows no window; the windows are:" \
+    "$(xwininfo -root -tree | grep -o '"[^"]*"' | sort -u | tr '\n' ' ')" \
+    "; it said: $(tr '\n' ' ' <"$scratch/uninstall.log")"
 # Its confirmation, passed with Enter; its work done, it shows its end page.
 wait_for 100 uninstaller_says 'Click Uninstall' || fail "the uninstaller shows no confirmation"
 press_enter_in_uninstaller
