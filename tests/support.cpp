@@ -18,6 +18,7 @@
 
 #include "platform/components/timer.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -328,9 +329,16 @@ Stop runInChild(const std::function<void()>& action)
     if (!child.waitForStarted(waitLimit()))
         qFatal("the child process did not run: %s", qPrintable(child.errorString()));
     if (!ended(child))
-        return {false, QStringLiteral("the child process did not end")};
-    const bool stopped = child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0;
-    return {stopped, QString::fromLocal8Bit(child.readAllStandardError())};
+        return {false, false, QStringLiteral("the child process did not end")};
+    const bool crashed = child.exitStatus() == QProcess::CrashExit;
+    const bool stopped = crashed || child.exitCode() != 0;
+    // A crash's exit code is its signal; Windows' abort() ends the program with code 3.
+#if defined(Q_OS_WIN)
+    const bool byAbort = !crashed && child.exitCode() == 3;
+#else
+    const bool byAbort = crashed && child.exitCode() == SIGABRT;
+#endif
+    return {stopped, byAbort, QString::fromLocal8Bit(child.readAllStandardError())};
 }
 
 Report closeReport(const std::function<void()>& action)

@@ -120,6 +120,7 @@ QString jpegError(int code);
 // application object.
 struct Stop {
     bool aborted = false;
+    bool byAbort = false; // stopped by abort() itself, not by a crash on the way
     QString message;
 };
 Stop runInChild(const std::function<void()>& action);

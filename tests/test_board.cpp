@@ -300,6 +300,7 @@ private slots:
         QFETCH(QString, message);
         const support::Stop stop = runInChild(access);
         QVERIFY2(stop.aborted, "the program went on");
+        QVERIFY2(stop.byAbort, "the program crashed past the check instead of stopping there");
         QCOMPARE(stop.message, message);
     }
 

@@ -961,19 +961,22 @@ private slots:
         QCOMPARE(PlateCount, text.isEmpty() ? 1 : qMin(text.toInt(), MaxPlates));
     }
 
-    // Enter presses a focused push button as Space does, the keypad's too.
-    void enterPressesTheFocusedButton_data()
+    // Enter, the keypad's too, presses a focused push button as Space does.
+    void enterOrSpacePressesTheFocusedButton_data()
     {
         QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
         QTest::addColumn<bool>("keypad");
         for (const char* button : {"btnAutoSolve", "btnRestart", "btnExit"}) {
-            QTest::addRow("%s, Enter", button) << button << false;
-            QTest::addRow("%s, keypad Enter", button) << button << true;
+            QTest::addRow("%s, Enter", button) << button << int(Qt::Key_Return) << false;
+            QTest::addRow("%s, keypad Enter", button) << button << int(Qt::Key_Enter) << true;
+            QTest::addRow("%s, Space", button) << button << int(Qt::Key_Space) << false;
         }
     }
-    void enterPressesTheFocusedButton()
+    void enterOrSpacePressesTheFocusedButton()
     {
         QFETCH(QString, button);
+        QFETCH(int, key);
         QFETCH(bool, keypad);
         Game game;
         TForm1* f = game.form();
@@ -982,7 +985,7 @@ private slots:
         QVERIFY(pressed);
         pressed->setFocus();
         QCOMPARE(focused(), pressed);
-        QTest::keyClick(f->windowHandle(), keypad ? Qt::Key_Enter : Qt::Key_Return,
+        QTest::keyClick(f->windowHandle(), Qt::Key(key),
                         keypad ? Qt::KeypadModifier : Qt::NoModifier);
         if (pressed == f->btnAutoSolve) {
             QVERIFY(Solving);
