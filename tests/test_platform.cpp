@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // test_platform.cpp: the layer over Qt: integer conversion, the error report, picture loading,
-// the built-in pole picture and its drawing, the timer and the edit field's typed characters.
+// the built-in pole picture and its drawing, the timer, and the edit field's typed characters and
+// pastes.
 #include "support.h"
 
 #include "platform/components/convert.h"
@@ -12,9 +13,11 @@
 #include "platform/picture/picture.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -996,6 +999,111 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_Delete);
         QCOMPARE(edit.text(), QStringLiteral("3"));
         QCOMPARE(seen, QStringLiteral("1a2 3\b"));
+    }
+
+    // ---- pasting into the edit field
+
+    // A paste replaces what is selected, as a key typed over it does: with nothing when the
+    // clipboard holds no text. The field holds "123" with the "2" selected. A null clipboard
+    // holds a picture alone. The menu offers no Paste without text.
+    void pasteReplacesTheSelection_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digit") << "4" << false << "143";
+        QTest::newRow("digit, by the menu") << "4" << true << "143";
+        QTest::newRow("up to the line break") << "45\n6" << false << "1453";
+        QTest::newRow("up to the line break, by the menu") << "45\n6" << true << "1453";
+        QTest::newRow("line break first") << "\n4" << false << "13";
+        QTest::newRow("empty") << "" << false << "13";
+        QTest::newRow("a picture, no text") << QString() << false << "13";
+    }
+    void pasteReplacesTheSelection()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(bool, byMenu);
+        QFETCH(QString, text);
+        if (clipboard.isNull()) {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(First);
+            QGuiApplication::clipboard()->setImage(picture);
+        } else {
+            QGuiApplication::clipboard()->setText(clipboard);
+        }
+        TEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setText(QStringLiteral("123"));
+        edit.setSelection(1, 1);
+        if (byMenu) {
+            QTest::mouseClick(edit.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                              edit.rect().center());
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            QAction* paste = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().section(u'\t', 0, 0).remove(u'&') == QLatin1String("Paste"))
+                    paste = a;
+            QVERIFY(paste);
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(paste).center());
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        } else {
+            QTest::keyClick(edit.windowHandle(), Qt::Key_Insert, Qt::ShiftModifier);
+        }
+        QCOMPARE(edit.text(), text);
+        QVERIFY(!edit.hasSelectedText());
+        // The cursor stands after what was pasted, before the "3".
+        QCOMPARE(edit.cursorPosition(), text.size() - 1);
+    }
+
+    // The middle button pastes the primary selection where the system has one, as X11 has, up to
+    // its first line break, where it was clicked; never the clipboard. Where there is none, as
+    // offscreen, it pastes nothing. The field holds "12" and is clicked right of its text; the
+    // clipboard holds "7". An empty selection is none at all. (CTest runs this on X11 too.)
+    void middleClickPastesTheSelectionOnly_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("text"); // where the system has a selection
+        QTest::newRow("digit") << "4"
+                               << "124";
+        QTest::newRow("up to LF") << "4\n5"
+                                  << "124";
+        QTest::newRow("up to CR LF") << "45\r\n6"
+                                     << "1245";
+        QTest::newRow("up to CR") << "4\r5"
+                                  << "124";
+        QTest::newRow("line break first") << "\n4"
+                                          << "12";
+        QTest::newRow("none") << ""
+                              << "12";
+    }
+    void middleClickPastesTheSelectionOnly()
+    {
+        QFETCH(QString, selection);
+        QFETCH(QString, text);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const bool hasSelection = clipboard->supportsSelection();
+        if (QGuiApplication::platformName() == u"xcb")
+            QVERIFY2(hasSelection, "X11 has a primary selection");
+        clipboard->setText(QStringLiteral("7"));
+        if (hasSelection) {
+            if (selection.isEmpty())
+                clipboard->clear(QClipboard::Selection);
+            else
+                clipboard->setText(selection, QClipboard::Selection);
+            QCOMPARE(clipboard->text(QClipboard::Selection), selection);
+        }
+        TEdit edit;
+        edit.resize(120, edit.sizeHint().height());
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setText(QStringLiteral("12"));
+        edit.setCursorPosition(0);
+        QTest::mouseClick(edit.windowHandle(), Qt::MiddleButton, Qt::NoModifier,
+                          QPoint(edit.width() - 10, edit.height() / 2));
+        QCOMPARE(edit.text(), hasSelection ? text : QStringLiteral("12"));
     }
 };
 
