@@ -1060,8 +1060,8 @@ private slots:
 
     // The middle button pastes the primary selection where the system has one, as X11 has, up to
     // its first line break, where it was clicked; never the clipboard. Where there is none, as
-    // offscreen, it pastes nothing. The field holds "12" and is clicked right of its text; the
-    // clipboard holds "7". An empty selection is none at all. (CTest runs this on X11 too.)
+    // offscreen, it pastes nothing. The field holds "12", its cursor at the start, and is clicked
+    // right of its text; the clipboard holds "7". CTest runs this on X11 too (x11-run.sh).
     void middleClickPastesTheSelectionOnly_data()
     {
         QTest::addColumn<QString>("selection");

@@ -4,7 +4,11 @@
 # x11-run.sh PROGRAM [ARGS]: runs a test program on Qt's X11 platform, on an Xvfb of its own, for
 # what only X11 has, as its primary selection; the other tests run offscreen.
 set -uo pipefail
-command -v Xvfb >/dev/null || { echo "x11-run.sh: Xvfb is missing: scripts/check installs it" >&2; exit 1; }
+fail() {
+  echo "x11-run.sh: $*" >&2
+  exit 1
+}
+command -v Xvfb >/dev/null || fail "Xvfb is missing: scripts/check installs it"
 scratch=$(mktemp -d)
 xvfb=
 cleanup() {
@@ -23,5 +27,5 @@ for _ in $(seq 100); do
   [ -s "$scratch/display" ] && break
   sleep 0.1
 done
-[ -s "$scratch/display" ] || { echo "x11-run.sh: Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
+[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 DISPLAY=:$(head -1 "$scratch/display") QT_QPA_PLATFORM=xcb "$@"
