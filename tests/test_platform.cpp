@@ -1061,27 +1061,25 @@ private slots:
     // The middle button pastes the primary selection where the system has one, as X11 has, up to
     // its first line break, where it was clicked; never the clipboard. Where there is none, as
     // offscreen, it pastes nothing. The field holds "12", its cursor at the start, and is clicked
-    // right of its text; the clipboard holds "7". CTest runs this on X11 too (x11-run.sh).
+    // right of its text, with Shift held where shift says so: the text the click selects then
+    // stays. The clipboard holds "7". CTest runs this on X11 too (x11-run.sh).
     void middleClickPastesTheSelectionOnly_data()
     {
         QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("shift");
         QTest::addColumn<QString>("text"); // where the system has a selection
-        QTest::newRow("digit") << "4"
-                               << "124";
-        QTest::newRow("up to LF") << "4\n5"
-                                  << "124";
-        QTest::newRow("up to CR LF") << "45\r\n6"
-                                     << "1245";
-        QTest::newRow("up to CR") << "4\r5"
-                                  << "124";
-        QTest::newRow("line break first") << "\n4"
-                                          << "12";
-        QTest::newRow("none") << ""
-                              << "12";
+        QTest::newRow("digit") << "4" << false << "124";
+        QTest::newRow("up to LF") << "4\n5" << false << "124";
+        QTest::newRow("up to CR LF") << "45\r\n6" << false << "1245";
+        QTest::newRow("up to CR") << "4\r5" << false << "124";
+        QTest::newRow("line break first") << "\n4" << false << "12";
+        QTest::newRow("none") << "" << false << "12";
+        QTest::newRow("with Shift") << "4" << true << "124";
     }
     void middleClickPastesTheSelectionOnly()
     {
         QFETCH(QString, selection);
+        QFETCH(bool, shift);
         QFETCH(QString, text);
         QClipboard* clipboard = QGuiApplication::clipboard();
         const bool hasSelection = clipboard->supportsSelection();
@@ -1101,7 +1099,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&edit));
         edit.setText(QStringLiteral("12"));
         edit.setCursorPosition(0);
-        QTest::mouseClick(edit.windowHandle(), Qt::MiddleButton, Qt::NoModifier,
+        QTest::mouseClick(edit.windowHandle(), Qt::MiddleButton,
+                          shift ? Qt::ShiftModifier : Qt::NoModifier,
                           QPoint(edit.width() - 10, edit.height() / 2));
         QCOMPARE(edit.text(), hasSelection ? text : QStringLiteral("12"));
     }
