@@ -28,4 +28,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-DISPLAY=:$(head -1 "$scratch/display") QT_QPA_PLATFORM=xcb "$@"
+# A session bus that is not there: with none named, libdbus would start one through the X display
+# (dbus-launch), which would outlive the test, and where it cannot it leaks what it read.
+DISPLAY=:$(head -1 "$scratch/display") QT_QPA_PLATFORM=xcb \
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-bus" "$@"
