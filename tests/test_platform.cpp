@@ -16,9 +16,12 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -376,6 +379,31 @@ private slots:
         QVERIFY(QDir().mkdir(path));
         QCOMPARE(errorOf([&] { LoadPicture(path); }),
                  QStringLiteral("Cannot open file %1").arg(path));
+    }
+
+    // A file whose directory entry says it is larger than 256 MiB is refused before it is even
+    // opened; one of 256 MiB is opened, and here stopped there by the hook. Sparse files.
+    void fileListedAbove256MiBIsNotOpened_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("256 MiB") << (qint64(256) << 20) << true;
+        QTest::newRow("256 MiB and one byte") << (qint64(256) << 20) + 1 << false;
+        QTest::newRow("1 TiB") << (qint64(1) << 40) << false;
+    }
+    void fileListedAbove256MiBIsNotOpened()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, opened);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Zarn.jpg");
+        writeFile(path, QByteArray());
+        QVERIFY(QFile::resize(path, size));
+        PictureFileOpened = [](const QString&) { throw Exception(QStringLiteral("opened")); };
+        const auto unhook = qScopeGuard([] { PictureFileOpened = nullptr; });
+        QCOMPARE(errorOf([&] { LoadPicture(path); }).value_or(QStringLiteral("no error")),
+                 opened ? QStringLiteral("opened")
+                        : QStringLiteral("File %1 is larger than 256 MiB").arg(path));
     }
 
     void fileThatIsNoJpegFailsWithLibraryNumber_data()
@@ -964,6 +992,9 @@ private slots:
         QTest::newRow("ctrl+digit") << int(Qt::Key_5) << ctrl << "5" << -1;
         QTest::newRow("ctrl+shift+V") << int(Qt::Key_V) << ctrl + shift << "\x16" << 22;
         QTest::newRow("composed without a key") << 0 << none << "\u00e9" << 0xE9;
+        // The line edit takes these from a key too: the filter must see them first.
+        QTest::newRow("emoji, a surrogate pair") << 0 << none << "\U0001F600" << 0xD83D;
+        QTest::newRow("private use") << 0 << none << "\uE000" << 0xE000;
         QTest::newRow("format character with ctrl") << 0 << ctrl << "\u200d" << 0x200D;
         QTest::newRow("shift alone") << int(Qt::Key_Shift) << shift << "" << -1;
     }
@@ -999,6 +1030,43 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_Delete);
         QCOMPARE(edit.text(), QStringLiteral("3"));
         QCOMPARE(seen, QStringLiteral("1a2 3\b"));
+    }
+
+    // Characters that come several at once, from one key or an input method's commit, get in
+    // only as each would from a key of its own: a control character among them never does.
+    void controlCharacterAmongSeveralNeverGetsIn()
+    {
+        TEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QStringLiteral("1\a2"),
+                            Qt::NoModifier);
+        QCOMPARE(edit.text(), QStringLiteral("12"));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("3\t4"));
+        QCoreApplication::sendEvent(&edit, &commit);
+        QCOMPARE(edit.text(), QStringLiteral("1234"));
+    }
+
+    // Text gets into the field by typing and pasting only: text dragged onto it is refused, as
+    // the platform delivers a drag to the window, and no drop follows.
+    void draggedTextIsRefused()
+    {
+        TEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setText(QStringLiteral("12"));
+        QMimeData dragged;
+        dragged.setText(QStringLiteral("abc"));
+        const QPoint at = edit.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit.windowHandle(), &enter);
+        if (enter.isAccepted()) {
+            QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit.windowHandle(), &drop);
+        }
+        QCOMPARE(edit.text(), QStringLiteral("12"));
+        QVERIFY(!enter.isAccepted());
     }
 
     // ---- pasting into the edit field
