@@ -37,6 +37,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
 using support::Game;
 
@@ -211,6 +214,53 @@ void writeFile(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the test picture");
 }
+
+#if defined(Q_OS_LINUX)
+// The reads of one load of the file named so, the failingLoad'th, fail with the system's I/O
+// error once they have given all the file holds, as on a disk or a share that fails while the
+// file is open. The descriptor that load opened is made to read those bytes from this process's
+// memory, at the end of a mapping whose next page lies beyond the end of the mapped file.
+QString failingName;
+int failingLoad = 0;
+int loadsSeen = 0;
+
+void failReadsPastTheBytes(const QString& fileName)
+{
+    if (fileName != failingName || ++loadsSeen != failingLoad)
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the test picture");
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype page = sysconf(_SC_PAGESIZE);
+    const qsizetype held = (bytes.size() + page - 1) / page * page;
+    const int memory = memfd_create("picture", MFD_CLOEXEC);
+    if (memory < 0 || ftruncate(memory, held) != 0 ||
+        pwrite(memory, bytes.constData(), size_t(bytes.size()), held - bytes.size()) !=
+            bytes.size())
+        qFatal("cannot hold the test picture in memory");
+    void* mapped = mmap(nullptr, size_t(held + page), PROT_READ, MAP_SHARED, memory, 0);
+    close(memory);
+    if (mapped == MAP_FAILED)
+        qFatal("cannot map the test picture");
+    const char* start = static_cast<const char*>(mapped) + held - bytes.size();
+
+    const QString target = QFileInfo(fileName).canonicalFilePath();
+    QList<int> onFile;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& entry : descriptors.entryList(QDir::AllEntries | QDir::System))
+        if (QFile::symLinkTarget(descriptors.filePath(entry)) == target)
+            onFile << entry.toInt();
+    if (onFile.size() != 1)
+        qFatal("the picture file is open %d times", int(onFile.size()));
+    const int reader = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    if (reader < 0 || lseek(reader, off_t(reinterpret_cast<quintptr>(start)), SEEK_SET) < 0 ||
+        dup2(reader, onFile.first()) < 0)
+        qFatal("cannot make the picture's reads fail");
+    close(reader);
+}
+#endif
 
 // What Qt says while a test listens, a message a line. A fatal message, which ends a child
 // process, goes to its standard error at once.
@@ -430,6 +480,36 @@ private slots:
                                         "permissions are not these")
                        : QString();
         });
+        // A file whose reads fail once it is open: the process's own memory, from its start, where
+        // nothing is mapped.
+        QTest::newRow("read fails at once") << Preparation([] {
+#if defined(Q_OS_LINUX)
+            if (!QFile::link(QStringLiteral("/proc/self/mem"), QStringLiteral("Zarn.jpg")))
+                qFatal("cannot link the picture to the process's memory");
+            return QString();
+#else
+            return QStringLiteral("no /proc/self/mem here, whose reads fail");
+#endif
+        });
+        // Failing once, after the whole picture was read, the file is not shown: load 1 is the
+        // test's own, 2 the first plate's, 3 the second plate's, the first that compares the file
+        // with the picture the first plate decoded.
+        const auto failingAfterTheFile = [](int load) {
+            return Preparation([load] {
+#if defined(Q_OS_LINUX)
+                writeFile(QStringLiteral("Zarn.jpg"), support::shippedPicture());
+                failingName = QStringLiteral("Zarn.jpg");
+                failingLoad = load;
+                PictureFileOpened = failReadsPastTheBytes;
+                return QString();
+#else
+                Q_UNUSED(load);
+                return QStringLiteral("no /proc/self/mem here, whose reads fail");
+#endif
+            });
+        };
+        QTest::newRow("first plate's read fails after the whole file") << failingAfterTheFile(2);
+        QTest::newRow("second plate's read fails after the whole file") << failingAfterTheFile(3);
         // Opening a pipe waits for a writer; the file is not even opened. Should the game open
         // it all the same, a writer comes and goes at once: the game reads an empty file and says
         // so, rather than wait for ever.

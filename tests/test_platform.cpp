@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
 // test_platform.cpp: the layer over Qt: integer conversion, the error report, picture loading,
-// the built-in pole picture and its drawing, the timer and the edit field's typed characters.
+// the built-in pole picture and its drawing, the timer, and the edit field's typed characters and
+// pastes.
 #include "support.h"
 
 #include "platform/components/convert.h"
@@ -12,10 +13,15 @@
 #include "platform/picture/picture.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -373,6 +379,31 @@ private slots:
         QVERIFY(QDir().mkdir(path));
         QCOMPARE(errorOf([&] { LoadPicture(path); }),
                  QStringLiteral("Cannot open file %1").arg(path));
+    }
+
+    // A file whose directory entry says it is larger than 256 MiB is refused before it is even
+    // opened; one of 256 MiB is opened, and here stopped there by the hook. Sparse files.
+    void fileListedAbove256MiBIsNotOpened_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("256 MiB") << (qint64(256) << 20) << true;
+        QTest::newRow("256 MiB and one byte") << (qint64(256) << 20) + 1 << false;
+        QTest::newRow("1 TiB") << (qint64(1) << 40) << false;
+    }
+    void fileListedAbove256MiBIsNotOpened()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, opened);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Zarn.jpg");
+        writeFile(path, QByteArray());
+        QVERIFY(QFile::resize(path, size));
+        PictureFileOpened = [](const QString&) { throw Exception(QStringLiteral("opened")); };
+        const auto unhook = qScopeGuard([] { PictureFileOpened = nullptr; });
+        QCOMPARE(errorOf([&] { LoadPicture(path); }).value_or(QStringLiteral("no error")),
+                 opened ? QStringLiteral("opened")
+                        : QStringLiteral("File %1 is larger than 256 MiB").arg(path));
     }
 
     void fileThatIsNoJpegFailsWithLibraryNumber_data()
@@ -961,6 +992,9 @@ private slots:
         QTest::newRow("ctrl+digit") << int(Qt::Key_5) << ctrl << "5" << -1;
         QTest::newRow("ctrl+shift+V") << int(Qt::Key_V) << ctrl + shift << "\x16" << 22;
         QTest::newRow("composed without a key") << 0 << none << "\u00e9" << 0xE9;
+        // The line edit takes these from a key too: the filter must see them first.
+        QTest::newRow("emoji, a surrogate pair") << 0 << none << "\U0001F600" << 0xD83D;
+        QTest::newRow("private use") << 0 << none << "\uE000" << 0xE000;
         QTest::newRow("format character with ctrl") << 0 << ctrl << "\u200d" << 0x200D;
         QTest::newRow("shift alone") << int(Qt::Key_Shift) << shift << "" << -1;
     }
@@ -996,6 +1030,147 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_Delete);
         QCOMPARE(edit.text(), QStringLiteral("3"));
         QCOMPARE(seen, QStringLiteral("1a2 3\b"));
+    }
+
+    // Characters that come several at once, from one key or an input method's commit, get in
+    // only as each would from a key of its own: a control character among them never does.
+    void controlCharacterAmongSeveralNeverGetsIn()
+    {
+        TEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, QStringLiteral("1\a2"),
+                            Qt::NoModifier);
+        QCOMPARE(edit.text(), QStringLiteral("12"));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("3\t4"));
+        QCoreApplication::sendEvent(&edit, &commit);
+        QCOMPARE(edit.text(), QStringLiteral("1234"));
+    }
+
+    // Text gets into the field by typing and pasting only: text dragged onto it is refused, as
+    // the platform delivers a drag to the window, and no drop follows.
+    void draggedTextIsRefused()
+    {
+        TEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setText(QStringLiteral("12"));
+        QMimeData dragged;
+        dragged.setText(QStringLiteral("abc"));
+        const QPoint at = edit.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit.windowHandle(), &enter);
+        if (enter.isAccepted()) {
+            QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(edit.windowHandle(), &drop);
+        }
+        QCOMPARE(edit.text(), QStringLiteral("12"));
+        QVERIFY(!enter.isAccepted());
+    }
+
+    // ---- pasting into the edit field
+
+    // A paste replaces what is selected, as a key typed over it does: with nothing when the
+    // clipboard holds no text. The field holds "123" with the "2" selected. A null clipboard
+    // holds a picture alone. The menu offers no Paste without text.
+    void pasteReplacesTheSelection_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("byMenu");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digit") << "4" << false << "143";
+        QTest::newRow("digit, by the menu") << "4" << true << "143";
+        QTest::newRow("up to the line break") << "45\n6" << false << "1453";
+        QTest::newRow("up to the line break, by the menu") << "45\n6" << true << "1453";
+        QTest::newRow("line break first") << "\n4" << false << "13";
+        QTest::newRow("empty") << "" << false << "13";
+        QTest::newRow("a picture, no text") << QString() << false << "13";
+    }
+    void pasteReplacesTheSelection()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(bool, byMenu);
+        QFETCH(QString, text);
+        if (clipboard.isNull()) {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(First);
+            QGuiApplication::clipboard()->setImage(picture);
+        } else {
+            QGuiApplication::clipboard()->setText(clipboard);
+        }
+        TEdit edit;
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setText(QStringLiteral("123"));
+        edit.setSelection(1, 1);
+        if (byMenu) {
+            QTest::mouseClick(edit.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                              edit.rect().center());
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            QAction* paste = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().section(u'\t', 0, 0).remove(u'&') == QLatin1String("Paste"))
+                    paste = a;
+            QVERIFY(paste);
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(paste).center());
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        } else {
+            QTest::keyClick(edit.windowHandle(), Qt::Key_Insert, Qt::ShiftModifier);
+        }
+        QCOMPARE(edit.text(), text);
+        QVERIFY(!edit.hasSelectedText());
+        // The cursor stands after what was pasted, before the "3".
+        QCOMPARE(edit.cursorPosition(), text.size() - 1);
+    }
+
+    // The middle button pastes the primary selection where the system has one, as X11 has, up to
+    // its first line break, where it was clicked; never the clipboard. Where there is none, as
+    // offscreen, it pastes nothing. The field holds "12", its cursor at the start, and is clicked
+    // right of its text, with Shift held where shift says so: the text the click selects then
+    // stays. The clipboard holds "7". CTest runs this on X11 too (x11-run.sh).
+    void middleClickPastesTheSelectionOnly_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QString>("text"); // where the system has a selection
+        QTest::newRow("digit") << "4" << false << "124";
+        QTest::newRow("up to LF") << "4\n5" << false << "124";
+        QTest::newRow("up to CR LF") << "45\r\n6" << false << "1245";
+        QTest::newRow("up to CR") << "4\r5" << false << "124";
+        QTest::newRow("line break first") << "\n4" << false << "12";
+        QTest::newRow("none") << "" << false << "12";
+        QTest::newRow("with Shift") << "4" << true << "124";
+    }
+    void middleClickPastesTheSelectionOnly()
+    {
+        QFETCH(QString, selection);
+        QFETCH(bool, shift);
+        QFETCH(QString, text);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const bool hasSelection = clipboard->supportsSelection();
+        if (QGuiApplication::platformName() == u"xcb")
+            QVERIFY2(hasSelection, "X11 has a primary selection");
+        clipboard->setText(QStringLiteral("7"));
+        if (hasSelection) {
+            if (selection.isEmpty())
+                clipboard->clear(QClipboard::Selection);
+            else
+                clipboard->setText(selection, QClipboard::Selection);
+            QCOMPARE(clipboard->text(QClipboard::Selection), selection);
+        }
+        TEdit edit;
+        edit.resize(120, edit.sizeHint().height());
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setText(QStringLiteral("12"));
+        edit.setCursorPosition(0);
+        QTest::mouseClick(edit.windowHandle(), Qt::MiddleButton,
+                          shift ? Qt::ShiftModifier : Qt::NoModifier,
+                          QPoint(edit.width() - 10, edit.height() / 2));
+        QCOMPARE(edit.text(), hasSelection ? text : QStringLiteral("12"));
     }
 };
 

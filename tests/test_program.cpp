@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <vector>
@@ -103,6 +104,53 @@ QByteArray unusedXDisplay()
             return ':' + QByteArray::number(n);
 }
 const QString Version = QStringLiteral("ZarnTower 1.0.0\n");
+
+// What --help prints, whole, in each system's build.
+#if defined(Q_OS_WIN)
+const QString Help =
+    QStringLiteral("Usage: ZarnTower.exe\n"
+                   "A Tower of Hanoi game: bring all plates from the left pole to the right one,\n"
+                   "one at a time, never a larger plate on a smaller one. Auto Solve shows the\n"
+                   "shortest solution.\n"
+                   "\n"
+                   "The plates show the picture Zarn.jpg from the folder the game is started\n"
+                   "in; its Start menu shortcut starts it in its own folder.\n"
+                   "\n"
+                   "  --help     show this text\n"
+                   "  --version  show the version\n"
+                   "\n"
+                   "See README.txt beside ZarnTower.exe.\n");
+#else
+const QString Help =
+    QStringLiteral("Usage: zarntower\n"
+                   "A Tower of Hanoi game: bring all plates from the left pole to the right one,\n"
+                   "one at a time, never a larger plate on a smaller one. Auto Solve shows the\n"
+                   "shortest solution.\n"
+                   "\n"
+                   "The plates show the picture Zarn.jpg from the working directory; the\n"
+                   "zarntower command starts the game in the current directory when it holds\n"
+                   "one, else in the game's data directory.\n"
+                   "\n"
+                   "  --help     show this text\n"
+                   "  --version  show the version\n"
+                   "\n"
+                   "See zarntower(6).\n");
+#endif
+
+// The first line where said differs from expected, or an empty text.
+QString lineDifference(const QString& said, const QString& expected)
+{
+    const QStringList saidLines = said.split(u'\n'), expectedLines = expected.split(u'\n');
+    const auto line = [](const QStringList& lines, qsizetype i) {
+        return i < lines.size() ? u'"' + lines[i] + u'"' : QStringLiteral("missing");
+    };
+    for (qsizetype i = 0; i < std::max(saidLines.size(), expectedLines.size()); ++i)
+        if (line(saidLines, i) != line(expectedLines, i))
+            return QStringLiteral("line %1 is %2, not %3")
+                .arg(i + 1)
+                .arg(line(saidLines, i), line(expectedLines, i));
+    return {};
+}
 
 // The display hardware through which the platform that environment chooses might start, if any.
 QString displayDevice(const QStringList& environment)
@@ -225,6 +273,7 @@ private slots:
         QTest::newRow("no arguments") << QStringList{} << QStringList{} << 1 << "" << NoDisplay;
         QTest::newRow("--version")
             << QStringList{} << QStringList{"--version"} << 0 << Version << "";
+        QTest::newRow("--help") << QStringList{} << QStringList{"--help"} << 0 << Help << "";
         QTest::newRow("X display without a server")
             << QStringList{x} << QStringList{} << 1 << "" << unreachable(qPrintable(x));
         QTest::newRow("--version, X display without a server")
@@ -279,7 +328,9 @@ private slots:
         QVERIFY(support::ended(process));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), status);
-        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
+        const QString difference =
+            lineDifference(QString::fromLocal8Bit(process.readAllStandardOutput()), out);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), err);
     }
 
