@@ -17,13 +17,15 @@
 #include <QWindow>
 
 #include "platform/components/timer.h"
+#include "platform/picture/jpegblocks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace support {
 
@@ -302,6 +304,109 @@ bool picturesFollowBoard()
 QString jpegError(int code)
 {
     return QStringLiteral("JPEG error #%1").arg(code);
+}
+
+namespace {
+
+struct ArrayWatch {
+    ArrayBytes expected;
+    QString wrong;     // what was wrong with the first arrays found wrong
+    bool seen = false; // the arrays expected were mapped
+};
+ArrayWatch* arrayWatch = nullptr;
+
+QString bytesText(const ArrayBytes& bytes);
+
+// What is wrong with one component's array: a row whose blocks reach outside the memory, or two
+// blocks that share their first coefficient, the only one libjpeg keeps of a component computed
+// from DC alone.
+QString arrayFault(int component, const MappedArray& array)
+{
+    const auto* begin = static_cast<const unsigned char*>(array.memory);
+    const auto* end = begin + array.bytes;
+    struct Block {
+        const void* first;
+        JDIMENSION row, column;
+    };
+    std::vector<Block> blocks;
+    blocks.reserve(std::size_t(array.rowCount) * array.blocksPerRow);
+    for (JDIMENSION r = 0; r < array.rowCount; ++r) {
+        const auto* row = reinterpret_cast<const unsigned char*>(array.rows[r]);
+        if (row < begin || end - row < std::ptrdiff_t(array.blocksPerRow * sizeof(JBLOCK)))
+            return QStringLiteral("component %1: row %2 of %3 lies outside its %4 bytes")
+                .arg(component)
+                .arg(r)
+                .arg(array.rowCount)
+                .arg(array.bytes);
+        for (JDIMENSION b = 0; b < array.blocksPerRow; ++b)
+            blocks.push_back({&array.rows[r][b][0], r, b});
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const Block& x, const Block& y) {
+        return std::less<const void*>()(x.first, y.first);
+    });
+    for (std::size_t i = 1; i < blocks.size(); ++i)
+        if (blocks[i].first == blocks[i - 1].first)
+            return QStringLiteral("component %1: block %2 of row %3 and block %4 of row %5 share "
+                                  "their first coefficient")
+                .arg(component)
+                .arg(blocks[i - 1].column)
+                .arg(blocks[i - 1].row)
+                .arg(blocks[i].column)
+                .arg(blocks[i].row);
+    return {};
+}
+
+bool arraysExpected(const std::vector<MappedArray>& arrays)
+{
+    ArrayBytes mapped;
+    for (const MappedArray& array : arrays)
+        mapped << qint64(array.bytes);
+    QString wrong;
+    if (mapped != arrayWatch->expected)
+        wrong = QStringLiteral("arrays of %1 bytes mapped, expected %2")
+                    .arg(bytesText(mapped), bytesText(arrayWatch->expected));
+    for (std::size_t c = 0; c < arrays.size() && wrong.isEmpty(); ++c)
+        wrong = arrayFault(int(c), arrays[c]);
+    if (wrong.isEmpty()) {
+        arrayWatch->seen = true;
+        return true;
+    }
+    if (arrayWatch->wrong.isEmpty())
+        arrayWatch->wrong = wrong;
+    return false;
+}
+
+QString bytesText(const ArrayBytes& bytes)
+{
+    QStringList numbers;
+    for (const qint64 n : bytes)
+        numbers << QString::number(n);
+    return bytes.isEmpty() ? QStringLiteral("none") : numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ExpectedArrays::ExpectedArrays(const ArrayBytes& bytes)
+{
+    if (arrayWatch)
+        qFatal("one ExpectedArrays at a time");
+    arrayWatch = new ArrayWatch{bytes, {}, false};
+    BlockArraysMapped = arraysExpected;
+}
+
+ExpectedArrays::~ExpectedArrays()
+{
+    BlockArraysMapped = nullptr;
+    delete std::exchange(arrayWatch, nullptr);
+}
+
+bool ExpectedArrays::met() const
+{
+    QString wrong = arrayWatch->wrong;
+    if (wrong.isEmpty() && !arrayWatch->expected.isEmpty() && !arrayWatch->seen)
+        wrong = QStringLiteral("no arrays mapped, expected %1 bytes")
+                    .arg(bytesText(arrayWatch->expected));
+    return QTest::qVerify(wrong.isEmpty(), "arrays.met()", qPrintable(wrong), __FILE__, __LINE__);
 }
 
 Stop runInChild(const std::function<void()>& action)

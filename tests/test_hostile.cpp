@@ -239,68 +239,83 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<qint64>("peak");
+        QTest::addColumn<support::ArrayBytes>("arrays");
         const QByteArray good = encoded(swirl(QSize(64, 48)), "jpg");
         const qsizetype scan = marker(good, 0xDA);
         const qint64 usual = 64 * MiB;
-        QTest::newRow("empty") << QByteArray("") << reported(JERR_INPUT_EMPTY) << usual;
-        QTest::newRow("one byte") << QByteArray("\xFF", 1) << reported(JERR_NO_SOI) << usual;
+        const support::ArrayBytes none;
+        QTest::newRow("empty") << QByteArray("") << reported(JERR_INPUT_EMPTY) << usual << none;
+        QTest::newRow("one byte") << QByteArray("\xFF", 1) << reported(JERR_NO_SOI) << usual
+                                  << none;
         QTest::newRow("bitmap") << encoded(swirl(QSize(8, 8)), "bmp") << reported(JERR_NO_SOI)
-                                << usual;
-        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << reported(JERR_NO_SOI)
-                             << usual;
-        QTest::newRow("gif") << fixture("picture.gif") << reported(JERR_NO_SOI) << usual;
-        QTest::newRow("cut after the header") << good.left(scan + 14) << ShownOrError << usual;
+                                << usual << none;
+        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << reported(JERR_NO_SOI) << usual
+                             << none;
+        QTest::newRow("gif") << fixture("picture.gif") << reported(JERR_NO_SOI) << usual << none;
+        QTest::newRow("cut after the header")
+            << good.left(scan + 14) << ShownOrError << usual << none;
         QTest::newRow("cut in the data")
-            << good.left((scan + good.size()) / 2) << ShownOrError << usual;
-        QTest::newRow("corrupt huffman data") << corruptScan(good) << ShownOrError << usual;
-        QTest::newRow("baseline") << good << Shown << usual;
+            << good.left((scan + good.size()) / 2) << ShownOrError << usual << none;
+        QTest::newRow("corrupt huffman data") << corruptScan(good) << ShownOrError << usual << none;
+        QTest::newRow("baseline") << good << Shown << usual << none;
         QTest::newRow("progressive")
-            << encoded(swirl(QSize(64, 48)), "jpg", true) << Shown << usual;
-        QTest::newRow("arithmetic") << fixture("arithmetic.jpg") << Shown << usual;
+            << encoded(swirl(QSize(64, 48)), "jpg", true) << Shown << usual << none;
+        QTest::newRow("arithmetic") << fixture("arithmetic.jpg") << Shown << usual << none;
         QTest::newRow("greyscale")
             << encoded(swirl(QSize(64, 48)).convertToFormat(QImage::Format_Grayscale8), "jpg")
-            << Shown << usual;
-        QTest::newRow("cmyk") << fixture("cmyk.jpg") << Shown << usual;
-        QTest::newRow("12-bit") << withFrame(12, 64, 48) << reported(JERR_BAD_PRECISION) << usual;
-        QTest::newRow("1 x 1") << encoded(swirl(QSize(1, 1)), "jpg") << Shown << usual;
-        QTest::newRow("65500 x 1") << encoded(swirl(QSize(65500, 1)), "jpg") << Shown << usual;
+            << Shown << usual << none;
+        QTest::newRow("cmyk") << fixture("cmyk.jpg") << Shown << usual << none;
+        QTest::newRow("12-bit") << withFrame(12, 64, 48) << reported(JERR_BAD_PRECISION) << usual
+                                << none;
+        QTest::newRow("1 x 1") << encoded(swirl(QSize(1, 1)), "jpg") << Shown << usual << none;
+        QTest::newRow("65500 x 1")
+            << encoded(swirl(QSize(65500, 1)), "jpg") << Shown << usual << none;
         QTest::newRow("claims 65500 x 65500")
-            << withFrame(8, 65500, 65500) << reported(JERR_IMAGE_TOO_BIG) << usual;
+            << withFrame(8, 65500, 65500) << reported(JERR_IMAGE_TOO_BIG) << usual << none;
         QTest::newRow("claims 65500 x 65500, progressive")
-            << withFrame(8, 65500, 65500, true) << reported(JERR_IMAGE_TOO_BIG) << usual;
-        QTest::newRow("claims 0 x 0") << withFrame(8, 0, 0) << ShownOrError << usual;
-        QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown << usual;
+            << withFrame(8, 65500, 65500, true) << reported(JERR_IMAGE_TOO_BIG) << usual << none;
+        QTest::newRow("claims 0 x 0") << withFrame(8, 0, 0) << ShownOrError << usual << none;
+        QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown << usual << none;
+        // Decoded at an eighth from arrays mapped for it, 4:2:0: of the luma's n rows of blocks
+        // ceil(n / 64) rows' memory and a block, the chroma's blocks whole.
         QTest::newRow("16 megapixels, progressive")
-            << largeJpeg(4000, 4000, true) << Shown << usual;
+            << largeJpeg(4000, 4000, true) << Shown << usual
+            << support::ArrayBytes{512128, 8000000, 8000000};
         // libjpeg holds 3 bytes a pixel of coefficients in 4:2:0, 72 MB here; at the plates'
         // scale, an eighth, the luma's AC scans are left out and of its coefficients only the DC
         // ones kept: 25 MB.
         QTest::newRow("24 megapixels, progressive")
-            << largeJpeg(6000, 4000, true) << Shown << qint64(50'000'000);
+            << largeJpeg(6000, 4000, true) << Shown << qint64(50'000'000)
+            << support::ArrayBytes{768128, 12000000, 12000000};
         // A progressive picture may have 64,000,000 pixels, 192 MB of coefficients here; one row
         // more is refused unread.
         QTest::newRow("claims 8000 x 8000, progressive")
-            << withFrame(8, 8000, 8000, true) << Shown << qint64(200'000'000);
+            << withFrame(8, 8000, 8000, true) << Shown << qint64(200'000'000)
+            << support::ArrayBytes{2048128, 32000000, 32000000};
         QTest::newRow("claims 8000 x 8001, progressive")
-            << withFrame(8, 8000, 8001, true) << reported(JERR_IMAGE_TOO_BIG) << usual;
+            << withFrame(8, 8000, 8001, true) << reported(JERR_IMAGE_TOO_BIG) << usual << none;
         // The file is held whole while it decodes, 40 MB here; the picture itself takes little.
         const QByteArray grain = grainJpeg(3600, 2700);
         if (grain.size() < 38'000'000)
             qFatal("the fine-grain picture takes only %lld bytes", qint64(grain.size()));
-        QTest::newRow("40 MB, fine grain at quality 100") << grain << Shown << qint64(50'000'000);
+        QTest::newRow("40 MB, fine grain at quality 100")
+            << grain << Shown << qint64(50'000'000) << none;
     }
     void windowOpensWhateverThePictureFileHolds()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, outcome);
         QFETCH(qint64, peak);
+        QFETCH(support::ArrayBytes, arrays);
         qint64 smallResident = 0, before = 0;
         if (ProcReadable) {
             smallResident = residentAfterStart(support::shippedPicture());
             before = statusKilobytes("VmRSS");
             resetPeak();
         }
+        const support::ExpectedArrays mapped(arrays);
         Game game(bytes);
+        QVERIFY(mapped.met());
         const qint64 grown = ProcReadable ? statusKilobytes("VmHWM") - before : 0;
         const qint64 resident = ProcReadable ? statusKilobytes("VmRSS") : 0;
         const bool shown = !game.startReport().shown;
