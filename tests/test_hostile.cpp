@@ -566,16 +566,28 @@ private slots:
             QSKIP("AddressSanitizer keeps freed memory: the memory figures mean nothing under it");
         if (!ProcReadable)
             QSKIP("no /proc here to read the memory figures from");
-        // 12 megapixels, 36 MB of coefficients, decoded at a quarter: 500 x 1500 shown.
-        const QByteArray tall = largeJpeg(2000, 6000, true);
-        const qint64 small = residentAfterStart(support::shippedPicture());
-        for (const char* which : {"first", "second"}) {
-            const qint64 resident = residentAfterStart(tall);
+        // In a process of its own: the tests before leave glibc's heap in a state of theirs, in
+        // which the heap may keep nothing resident even without being told to give it back.
+        const support::Stop child = support::runInChild([] {
+            // 12 megapixels, 36 MB of coefficients, decoded at a quarter: 500 x 1500 shown.
+            const QByteArray tall = largeJpeg(2000, 6000, true);
+            const qint64 small = residentAfterStart(support::shippedPicture());
+            const qint64 first = residentAfterStart(tall);
+            const qint64 second = residentAfterStart(tall);
+            std::fprintf(stderr, "resident KiB: %lld %lld %lld\n", small, first, second);
+        });
+        const QRegularExpressionMatch figures =
+            QRegularExpression(QStringLiteral("resident KiB: (\\d+) (\\d+) (\\d+)"))
+                .match(child.message);
+        QVERIFY2(!child.aborted && figures.hasMatch(), qPrintable(child.message));
+        const qint64 small = figures.captured(1).toLongLong();
+        for (int which : {2, 3}) {
+            const qint64 resident = figures.captured(which).toLongLong();
             QVERIFY2(resident - small < 8 * 1024,
                      qPrintable(QStringLiteral("%1 KiB resident after the %2 tall picture, %3 KiB "
                                                "with a small one")
                                     .arg(resident)
-                                    .arg(QLatin1String(which))
+                                    .arg(QLatin1String(which == 2 ? "first" : "second"))
                                     .arg(small)));
         }
     }
