@@ -89,20 +89,26 @@ qsizetype marker(const QByteArray& jpeg, quint8 code)
     return -1;
 }
 
-// A small JPEG whose frame header says otherwise: precision or size. A progressive one is held
-// whole while it decodes.
+// The JPEG with the frame header sof (its marker's code) saying otherwise: precision or size.
+QByteArray withFrame(QByteArray jpeg, quint8 sof, int precision, int width, int height)
+{
+    const qsizetype at = marker(jpeg, sof);
+    if (at < 0)
+        qFatal("no frame header in the test picture");
+    jpeg[at + 4] = char(precision);
+    jpeg[at + 5] = char(height >> 8);
+    jpeg[at + 6] = char(height);
+    jpeg[at + 7] = char(width >> 8);
+    jpeg[at + 8] = char(width);
+    return jpeg;
+}
+
+// A small JPEG whose frame header says otherwise. A progressive one is held whole while it
+// decodes.
 QByteArray withFrame(int precision, int width, int height, bool progressive = false)
 {
-    QByteArray jpeg = encoded(swirl(QSize(64, 48)), "jpg", progressive);
-    const qsizetype sof = marker(jpeg, progressive ? 0xC2 : 0xC0);
-    if (sof < 0)
-        qFatal("no frame header in the test picture");
-    jpeg[sof + 4] = char(precision);
-    jpeg[sof + 5] = char(height >> 8);
-    jpeg[sof + 6] = char(height);
-    jpeg[sof + 7] = char(width >> 8);
-    jpeg[sof + 8] = char(width);
-    return jpeg;
+    return withFrame(encoded(swirl(QSize(64, 48)), "jpg", progressive), progressive ? 0xC2 : 0xC0,
+                     precision, width, height);
 }
 
 // A large smooth picture.
@@ -292,6 +298,15 @@ private slots:
         QTest::newRow("claims 8000 x 8000, progressive")
             << withFrame(8, 8000, 8000, true) << Shown << qint64(200'000'000)
             << support::ArrayBytes{2048128, 32000000, 32000000};
+        // In CMYK at that bound libjpeg's arrays would take 512,000,000 bytes, all the working
+        // memory allowed but 16 MiB, and are still mapped at a 64th.
+        using support::JpegWriting;
+        const QByteArray cmyk = support::writeJpeg(
+            QSize(64, 48), [](int y, unsigned char* ink) { std::fill_n(ink, 4 * 64, 4 * y); },
+            {.colours = JpegWriting::Cmyk, .sampling = JpegWriting::Full, .progressive = true});
+        QTest::newRow("claims 8000 x 8000, CMYK progressive")
+            << withFrame(cmyk, 0xC2, 8, 8000, 8000) << Shown << usual
+            << support::ArrayBytes{2048128, 2048128, 2048128, 2048128};
         QTest::newRow("claims 8000 x 8001, progressive")
             << withFrame(8, 8000, 8001, true) << reported(JERR_IMAGE_TOO_BIG) << usual << none;
         // The file is held whole while it decodes, 40 MB here; the picture itself takes little.
@@ -590,6 +605,29 @@ private slots:
                                     .arg(QLatin1String(which == 2 ? "first" : "second"))
                                     .arg(small)));
         }
+    }
+
+    // The coefficient arrays mapped for a decode at an eighth are unmapped after it, every one
+    // of them: a picture decoded again and again holds no more memory than once.
+    void coefficientMemoryOfEveryDecodeGoesBack()
+    {
+        if (!MemoryMeasured)
+            QSKIP("AddressSanitizer keeps freed memory: the memory figures mean nothing under it");
+        if (!ProcReadable)
+            QSKIP("no /proc here to read the memory figures from");
+        // Arrays of 2 MB for the luma and 32 MB for each chroma component.
+        const QByteArray claims = withFrame(8, 8000, 8000, true);
+        const QSize fit(253, 30);
+        ReadJpeg(claims, fit);
+        const qint64 before = statusKilobytes("VmRSS");
+        for (int i = 0; i < 8; ++i)
+            ReadJpeg(claims, fit);
+        const qint64 after = statusKilobytes("VmRSS");
+        QVERIFY2(after - before < 4 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB resident after eight more decodes, %2 KiB after "
+                                           "the first")
+                                .arg(after)
+                                .arg(before)));
     }
 
     // Memory that cannot be mapped for libjpeg's coefficient arrays is libjpeg's own lack of
