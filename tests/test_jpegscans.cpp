@@ -31,6 +31,9 @@ const QSize WidestPlate(253, 30);
 // The arrays mapped at an eighth for PictureSize in 4:4:4: 256 x 31 blocks a component, its 31
 // rows sharing the memory of one (up to 64 do), and a block more.
 const support::ArrayBytes DcOnly444 = {32896, 32896, 32896};
+// In 4:2:0: the luma's as in 4:4:4, its 31 rows made 32 by whole MCUs, and the chroma's 128 x 16
+// blocks whole.
+const support::ArrayBytes DcOnly420 = {32896, 262144, 262144};
 // Tall enough that up to 64 rows of blocks share memory more than once, a partial group last;
 // at an eighth where the fit is TallFit.
 const QSize TallFit(24, 64);
@@ -242,11 +245,9 @@ private slots:
             return jpegtran(source, QStringList{QStringLiteral("-progressive")} + arguments,
                             script);
         };
-        // The arrays in 4:2:0: the luma's as in 4:4:4, its 31 rows made 32 by whole MCUs, and the
-        // chroma's 128 x 16 blocks whole; in 4:2:2 the chroma's 128 x 31 blocks share memory too.
-        const support::ArrayBytes dcOnly420 = {32896, 262144, 262144};
+        // In 4:2:2 the chroma's 128 x 31 blocks share memory too.
         QTest::newRow("standard, 4:2:0")
-            << ycc420 << from(ycc420, {}) << WidestPlate << 4 << dcOnly420;
+            << ycc420 << from(ycc420, {}) << WidestPlate << 4 << DcOnly420;
         QTest::newRow("standard, 4:4:4")
             << ycc444 << from(ycc444, {}) << WidestPlate << 8 << DcOnly444;
         QTest::newRow("standard, 4:2:2") << ycc422 << from(ycc422, {}) << WidestPlate << 8
@@ -254,9 +255,9 @@ private slots:
         QTest::newRow("DC refinement last, 4:4:4")
             << ycc444 << from(ycc444, {}, DcRefinementLast) << WidestPlate << 8 << DcOnly444;
         QTest::newRow("DC refinement last, 4:2:0")
-            << ycc420 << from(ycc420, {}, DcRefinementLast) << WidestPlate << 4 << dcOnly420;
+            << ycc420 << from(ycc420, {}, DcRefinementLast) << WidestPlate << 4 << DcOnly420;
         QTest::newRow("a DC scan for each component, 4:2:0")
-            << ycc420 << from(ycc420, {}, DcScanEach) << WidestPlate << 2 << dcOnly420;
+            << ycc420 << from(ycc420, {}, DcScanEach) << WidestPlate << 2 << DcOnly420;
         QTest::newRow("a DC scan for each component, 4:4:4")
             << ycc444 << from(ycc444, {}, DcScanEach) << WidestPlate << 4 << DcOnly444;
         QTest::newRow("restart markers every 3 blocks, 4:4:4")
@@ -264,7 +265,7 @@ private slots:
             << WidestPlate << 8 << DcOnly444;
         QTest::newRow("restart markers every row, 4:2:0")
             << ycc420 << from(ycc420, {QStringLiteral("-restart"), QStringLiteral("1")})
-            << WidestPlate << 4 << dcOnly420;
+            << WidestPlate << 4 << DcOnly420;
         QTest::newRow("greyscale")
             << grey << from(grey, {}) << WidestPlate << 4 << support::ArrayBytes{32896};
         QTest::newRow("CMYK") << cmyk << from(cmyk, {}) << WidestPlate << 16
@@ -276,7 +277,7 @@ private slots:
             << ycc420
             << from(ycc420, {QStringLiteral("-arithmetic"), QStringLiteral("-restart"),
                              QStringLiteral("2B")})
-            << WidestPlate << 4 << dcOnly420;
+            << WidestPlate << 4 << DcOnly420;
         // Every other scale computes pixels from AC coefficients: nothing is left out, and
         // libjpeg keeps the arrays in its heap.
         QTest::newRow("at a quarter")
@@ -436,6 +437,24 @@ private slots:
         // after it, with the error of its own.
         QTest::newRow("DC scan names an undefined table")
             << withScanByte(good, scansOf(good).front(), 2, 0x30) << 0 << true;
+        // In 4:2:0 a file may leave out one scan alone, the luma's only AC scan.
+        QTest::newRow("one scan left out, DC scan names an undefined table") << [] {
+            const QByteArray jpeg = progressive(
+                Layout::Ycc420, {},
+                QStringLiteral("0,1,2: 0-0, 0, 0; 0: 1-63, 0, 0; 1: 1-63, 0, 0; 2: 1-63, 0, 0;"));
+            return withScanByte(jpeg, scansOf(jpeg).front(), 2, 0x30);
+        }() << 0 << true;
+        // After the last scan, every scan left out before them: a table segment whose code
+        // counts claim more codes than it holds, which libjpeg refuses; a comment followed by
+        // bytes that are no segment, of which the whole file's decode only warns.
+        const QByteArray badTable = QByteArray("\xFF\xC4\x00\x14\x10", 5) + QByteArray(15, '\0') +
+                                    QByteArray("\x05\x00", 2);
+        QTest::newRow("table after the last scan claims more codes than it holds")
+            << QByteArray(good).insert(good.size() - 2, badTable) << 0 << false;
+        QTest::newRow("bytes between segments after the last scan")
+            << QByteArray(good).insert(good.size() - 2,
+                                       QByteArray("\xFF\xFE\x00\x04hi", 6) + "junk")
+            << 0 << false;
     }
     void fileNotReadCleanlyHasTheOutcomeOfTheWholeFile()
     {
@@ -446,9 +465,13 @@ private slots:
         QCOMPARE(whole.stats.scansLeftOut, 0);
         Outcome got;
         {
-            // Every file here that leaves scans out is PictureSize in 4:4:4.
+            // Every file here that leaves scans out is PictureSize in 4:4:4, or in 4:2:0 with
+            // the luma's sampling 2 x 2.
+            const qsizetype frame = file.indexOf(QByteArray("\xFF\xC2", 2));
+            const support::ArrayBytes arrays =
+                frame > 0 && quint8(file[frame + 11]) == 0x22 ? DcOnly420 : DcOnly444;
             const support::ExpectedArrays mapped(
-                leftOut > 0 || decodedAgain ? DcOnly444 : support::ArrayBytes{});
+                leftOut > 0 || decodedAgain ? arrays : support::ArrayBytes{});
             got = decode(file, WidestPlate);
             QVERIFY(mapped.met());
         }
@@ -465,7 +488,7 @@ private slots:
     {
         const QByteArray source = baseline(Layout::Ycc420);
         const QByteArray file = jpegtran(source, {QStringLiteral("-progressive")});
-        const support::ExpectedArrays mapped({32896, 262144, 262144});
+        const support::ExpectedArrays mapped(DcOnly420);
         Game game(file);
         QVERIFY(mapped.met());
         QVERIFY(!game.startReport().shown);
