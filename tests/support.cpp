@@ -19,13 +19,14 @@
 #include "platform/components/timer.h"
 #include "platform/picture/jpegblocks.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace support {
 
@@ -322,37 +323,38 @@ QString bytesText(const ArrayBytes& bytes);
 // from DC alone.
 QString arrayFault(int component, const MappedArray& array)
 {
-    const auto* begin = static_cast<const unsigned char*>(array.memory);
-    const auto* end = begin + array.bytes;
-    struct Block {
-        const void* first;
-        JDIMENSION row, column;
+    const auto start = reinterpret_cast<std::uintptr_t>(array.memory);
+    const std::size_t rowBytes = std::size_t(array.blocksPerRow) * sizeof(JBLOCK);
+    // Where each block's first coefficient lies, from the start of the memory.
+    const auto offset = [&](JDIMENSION row, JDIMENSION block) {
+        return reinterpret_cast<std::uintptr_t>(&array.rows[row][block][0]) - start;
     };
-    std::vector<Block> blocks;
-    blocks.reserve(std::size_t(array.rowCount) * array.blocksPerRow);
+    std::vector<bool> taken(array.bytes);
     for (JDIMENSION r = 0; r < array.rowCount; ++r) {
-        const auto* row = reinterpret_cast<const unsigned char*>(array.rows[r]);
-        if (row < begin || end - row < std::ptrdiff_t(array.blocksPerRow * sizeof(JBLOCK)))
+        const auto at = reinterpret_cast<std::uintptr_t>(array.rows[r]);
+        if (at < start || at - start > array.bytes || array.bytes - (at - start) < rowBytes)
             return QStringLiteral("component %1: row %2 of %3 lies outside its %4 bytes")
                 .arg(component)
                 .arg(r)
                 .arg(array.rowCount)
                 .arg(array.bytes);
-        for (JDIMENSION b = 0; b < array.blocksPerRow; ++b)
-            blocks.push_back({&array.rows[r][b][0], r, b});
+        for (JDIMENSION b = 0; b < array.blocksPerRow; ++b) {
+            if (!taken[offset(r, b)]) {
+                taken[offset(r, b)] = true;
+                continue;
+            }
+            for (JDIMENSION r0 = 0; r0 <= r; ++r0)
+                for (JDIMENSION b0 = 0; b0 < array.blocksPerRow; ++b0)
+                    if (offset(r0, b0) == offset(r, b))
+                        return QStringLiteral("component %1: block %2 of row %3 and block %4 of "
+                                              "row %5 share their first coefficient")
+                            .arg(component)
+                            .arg(b0)
+                            .arg(r0)
+                            .arg(b)
+                            .arg(r);
+        }
     }
-    std::sort(blocks.begin(), blocks.end(), [](const Block& x, const Block& y) {
-        return std::less<const void*>()(x.first, y.first);
-    });
-    for (std::size_t i = 1; i < blocks.size(); ++i)
-        if (blocks[i].first == blocks[i - 1].first)
-            return QStringLiteral("component %1: block %2 of row %3 and block %4 of row %5 share "
-                                  "their first coefficient")
-                .arg(component)
-                .arg(blocks[i - 1].column)
-                .arg(blocks[i - 1].row)
-                .arg(blocks[i].column)
-                .arg(blocks[i].row);
     return {};
 }
 
