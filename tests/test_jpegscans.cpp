@@ -451,6 +451,10 @@ private slots:
                                     QByteArray("\x05\x00", 2);
         QTest::newRow("table after the last scan claims more codes than it holds")
             << QByteArray(good).insert(good.size() - 2, badTable) << 0 << false;
+        // Table 4: libjpeg has four of each kind, 0 to 3.
+        const QByteArray fifthTable = QByteArray("\xFF\xC4\x00\x13\x14", 5) + QByteArray(16, '\0');
+        QTest::newRow("table after the last scan numbered 4")
+            << QByteArray(good).insert(good.size() - 2, fifthTable) << 0 << false;
         QTest::newRow("bytes between segments after the last scan")
             << QByteArray(good).insert(good.size() - 2,
                                        QByteArray("\xFF\xFE\x00\x04hi", 6) + "junk")
