@@ -17,11 +17,14 @@
 #include <QWindow>
 
 #include "platform/components/timer.h"
+#include "platform/picture/jpegblocks.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -303,6 +306,110 @@ bool picturesFollowBoard()
 QString jpegError(int code)
 {
     return QStringLiteral("JPEG error #%1").arg(code);
+}
+
+namespace {
+
+struct ArrayWatch {
+    ArrayBytes expected;
+    QString wrong;     // what was wrong with the first arrays found wrong
+    bool seen = false; // the arrays expected were mapped
+};
+ArrayWatch* arrayWatch = nullptr;
+
+QString bytesText(const ArrayBytes& bytes);
+
+// What is wrong with one component's array: a row whose blocks reach outside the memory, or two
+// blocks that share their first coefficient, the only one libjpeg keeps of a component computed
+// from DC alone.
+QString arrayFault(int component, const MappedArray& array)
+{
+    const auto start = reinterpret_cast<std::uintptr_t>(array.memory);
+    const std::size_t rowBytes = std::size_t(array.blocksPerRow) * sizeof(JBLOCK);
+    // Where each block's first coefficient lies, from the start of the memory.
+    const auto offset = [&](JDIMENSION row, JDIMENSION block) {
+        return reinterpret_cast<std::uintptr_t>(&array.rows[row][block][0]) - start;
+    };
+    std::vector<bool> taken(array.bytes);
+    for (JDIMENSION r = 0; r < array.rowCount; ++r) {
+        const auto at = reinterpret_cast<std::uintptr_t>(array.rows[r]);
+        if (at < start || at - start > array.bytes || array.bytes - (at - start) < rowBytes)
+            return QStringLiteral("component %1: row %2 of %3 lies outside its %4 bytes")
+                .arg(component)
+                .arg(r)
+                .arg(array.rowCount)
+                .arg(array.bytes);
+        for (JDIMENSION b = 0; b < array.blocksPerRow; ++b) {
+            if (!taken[offset(r, b)]) {
+                taken[offset(r, b)] = true;
+                continue;
+            }
+            for (JDIMENSION r0 = 0; r0 <= r; ++r0)
+                for (JDIMENSION b0 = 0; b0 < array.blocksPerRow; ++b0)
+                    if (offset(r0, b0) == offset(r, b))
+                        return QStringLiteral("component %1: block %2 of row %3 and block %4 of "
+                                              "row %5 share their first coefficient")
+                            .arg(component)
+                            .arg(b0)
+                            .arg(r0)
+                            .arg(b)
+                            .arg(r);
+        }
+    }
+    return {};
+}
+
+bool arraysExpected(const std::vector<MappedArray>& arrays)
+{
+    ArrayBytes mapped;
+    for (const MappedArray& array : arrays)
+        mapped << qint64(array.bytes);
+    QString wrong;
+    if (mapped != arrayWatch->expected)
+        wrong = QStringLiteral("arrays of %1 bytes mapped, expected %2")
+                    .arg(bytesText(mapped), bytesText(arrayWatch->expected));
+    for (std::size_t c = 0; c < arrays.size() && wrong.isEmpty(); ++c)
+        wrong = arrayFault(int(c), arrays[c]);
+    if (wrong.isEmpty()) {
+        arrayWatch->seen = true;
+        return true;
+    }
+    if (arrayWatch->wrong.isEmpty())
+        arrayWatch->wrong = wrong;
+    return false;
+}
+
+QString bytesText(const ArrayBytes& bytes)
+{
+    QStringList numbers;
+    for (const qint64 n : bytes)
+        numbers << QString::number(n);
+    return bytes.isEmpty() ? QStringLiteral("none") : numbers.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ExpectedArrays::ExpectedArrays(const ArrayBytes& bytes)
+{
+    if (arrayWatch)
+        qFatal("one ExpectedArrays at a time");
+    arrayWatch = new ArrayWatch{bytes, {}, false};
+    BlockArraysMapped = arraysExpected;
+}
+
+ExpectedArrays::~ExpectedArrays()
+{
+    BlockArraysMapped = nullptr;
+    delete std::exchange(arrayWatch, nullptr);
+}
+
+bool ExpectedArrays::met() const
+{
+    QString wrong = arrayWatch->wrong;
+    if (wrong.isEmpty() && !arrayWatch->expected.isEmpty() && !arrayWatch->seen)
+        wrong = QStringLiteral("no arrays mapped, expected %1 bytes")
+                    .arg(bytesText(arrayWatch->expected));
+    return QTest::qVerify(wrong.isEmpty(), "arrays.met()", qPrintable(wrong), __FILE__, __LINE__);
 }
 
 Stop runInChild(const std::function<void()>& action)

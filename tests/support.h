@@ -114,6 +114,25 @@ QString pictureMismatch();
 // that the error report adds.
 QString jpegError(int code);
 
+// The bytes of libjpeg's coefficient arrays that a decode maps (at its smallest scale, where it
+// leaves scans out), a component each in the frame's order.
+using ArrayBytes = QList<qint64>;
+// While one lives, a decode that maps arrays other than bytes (any at all, when bytes is empty),
+// or arrays in which a row of blocks reaches outside the memory or two blocks share their first
+// coefficient, is stopped before libjpeg reads a scan, and so before it writes to the wrong
+// place; the reader then decodes the whole file from its own heap.
+class ExpectedArrays {
+public:
+    explicit ExpectedArrays(const ArrayBytes& bytes);
+    ~ExpectedArrays();
+    ExpectedArrays(const ExpectedArrays&) = delete;
+    ExpectedArrays& operator=(const ExpectedArrays&) = delete;
+
+    // Fails the test, saying what was wrong, when a decode mapped arrays so, or none mapped the
+    // arrays expected.
+    [[nodiscard]] bool met() const;
+};
+
 // How a child process running an action ended: stopped (by abort(), say) rather than returning,
 // and what it wrote to its standard error. A range check that stops the program fails one check
 // so. The child runs the current test and row again up to the action; the program needs an

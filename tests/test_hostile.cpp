@@ -92,20 +92,26 @@ qsizetype marker(const QByteArray& jpeg, quint8 code)
     return -1;
 }
 
-// A small JPEG whose frame header says otherwise: precision or size. A progressive one is held
-// whole while it decodes.
+// The JPEG with the frame header sof (its marker's code) saying otherwise: precision or size.
+QByteArray withFrame(QByteArray jpeg, quint8 sof, int precision, int width, int height)
+{
+    const qsizetype at = marker(jpeg, sof);
+    if (at < 0)
+        qFatal("no frame header in the test picture");
+    jpeg[at + 4] = char(precision);
+    jpeg[at + 5] = char(height >> 8);
+    jpeg[at + 6] = char(height);
+    jpeg[at + 7] = char(width >> 8);
+    jpeg[at + 8] = char(width);
+    return jpeg;
+}
+
+// A small JPEG whose frame header says otherwise. A progressive one is held whole while it
+// decodes.
 QByteArray withFrame(int precision, int width, int height, bool progressive = false)
 {
-    QByteArray jpeg = encoded(swirl(QSize(64, 48)), "jpg", progressive);
-    const qsizetype sof = marker(jpeg, progressive ? 0xC2 : 0xC0);
-    if (sof < 0)
-        qFatal("no frame header in the test picture");
-    jpeg[sof + 4] = char(precision);
-    jpeg[sof + 5] = char(height >> 8);
-    jpeg[sof + 6] = char(height);
-    jpeg[sof + 7] = char(width >> 8);
-    jpeg[sof + 8] = char(width);
-    return jpeg;
+    return withFrame(encoded(swirl(QSize(64, 48)), "jpg", progressive), progressive ? 0xC2 : 0xC0,
+                     precision, width, height);
 }
 
 // A large smooth picture.
@@ -289,68 +295,92 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<qint64>("peak");
+        QTest::addColumn<support::ArrayBytes>("arrays");
         const QByteArray good = encoded(swirl(QSize(64, 48)), "jpg");
         const qsizetype scan = marker(good, 0xDA);
         const qint64 usual = 64 * MiB;
-        QTest::newRow("empty") << QByteArray("") << reported(JERR_INPUT_EMPTY) << usual;
-        QTest::newRow("one byte") << QByteArray("\xFF", 1) << reported(JERR_NO_SOI) << usual;
+        const support::ArrayBytes none;
+        QTest::newRow("empty") << QByteArray("") << reported(JERR_INPUT_EMPTY) << usual << none;
+        QTest::newRow("one byte") << QByteArray("\xFF", 1) << reported(JERR_NO_SOI) << usual
+                                  << none;
         QTest::newRow("bitmap") << encoded(swirl(QSize(8, 8)), "bmp") << reported(JERR_NO_SOI)
-                                << usual;
-        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << reported(JERR_NO_SOI)
-                             << usual;
-        QTest::newRow("gif") << fixture("picture.gif") << reported(JERR_NO_SOI) << usual;
-        QTest::newRow("cut after the header") << good.left(scan + 14) << ShownOrError << usual;
+                                << usual << none;
+        QTest::newRow("png") << encoded(swirl(QSize(8, 8)), "png") << reported(JERR_NO_SOI) << usual
+                             << none;
+        QTest::newRow("gif") << fixture("picture.gif") << reported(JERR_NO_SOI) << usual << none;
+        QTest::newRow("cut after the header")
+            << good.left(scan + 14) << ShownOrError << usual << none;
         QTest::newRow("cut in the data")
-            << good.left((scan + good.size()) / 2) << ShownOrError << usual;
-        QTest::newRow("corrupt huffman data") << corruptScan(good) << ShownOrError << usual;
-        QTest::newRow("baseline") << good << Shown << usual;
+            << good.left((scan + good.size()) / 2) << ShownOrError << usual << none;
+        QTest::newRow("corrupt huffman data") << corruptScan(good) << ShownOrError << usual << none;
+        QTest::newRow("baseline") << good << Shown << usual << none;
         QTest::newRow("progressive")
-            << encoded(swirl(QSize(64, 48)), "jpg", true) << Shown << usual;
-        QTest::newRow("arithmetic") << fixture("arithmetic.jpg") << Shown << usual;
+            << encoded(swirl(QSize(64, 48)), "jpg", true) << Shown << usual << none;
+        QTest::newRow("arithmetic") << fixture("arithmetic.jpg") << Shown << usual << none;
         QTest::newRow("greyscale")
             << encoded(swirl(QSize(64, 48)).convertToFormat(QImage::Format_Grayscale8), "jpg")
-            << Shown << usual;
-        QTest::newRow("cmyk") << fixture("cmyk.jpg") << Shown << usual;
-        QTest::newRow("12-bit") << withFrame(12, 64, 48) << reported(JERR_BAD_PRECISION) << usual;
-        QTest::newRow("1 x 1") << encoded(swirl(QSize(1, 1)), "jpg") << Shown << usual;
-        QTest::newRow("65500 x 1") << encoded(swirl(QSize(65500, 1)), "jpg") << Shown << usual;
+            << Shown << usual << none;
+        QTest::newRow("cmyk") << fixture("cmyk.jpg") << Shown << usual << none;
+        QTest::newRow("12-bit") << withFrame(12, 64, 48) << reported(JERR_BAD_PRECISION) << usual
+                                << none;
+        QTest::newRow("1 x 1") << encoded(swirl(QSize(1, 1)), "jpg") << Shown << usual << none;
+        QTest::newRow("65500 x 1")
+            << encoded(swirl(QSize(65500, 1)), "jpg") << Shown << usual << none;
         QTest::newRow("claims 65500 x 65500")
-            << withFrame(8, 65500, 65500) << reported(JERR_IMAGE_TOO_BIG) << usual;
+            << withFrame(8, 65500, 65500) << reported(JERR_IMAGE_TOO_BIG) << usual << none;
         QTest::newRow("claims 65500 x 65500, progressive")
-            << withFrame(8, 65500, 65500, true) << reported(JERR_IMAGE_TOO_BIG) << usual;
-        QTest::newRow("claims 0 x 0") << withFrame(8, 0, 0) << ShownOrError << usual;
-        QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown << usual;
+            << withFrame(8, 65500, 65500, true) << reported(JERR_IMAGE_TOO_BIG) << usual << none;
+        QTest::newRow("claims 0 x 0") << withFrame(8, 0, 0) << ShownOrError << usual << none;
+        QTest::newRow("24 megapixels") << largeJpeg(6000, 4000, false) << Shown << usual << none;
+        // Decoded at an eighth from arrays mapped for it, 4:2:0: of the luma's n rows of blocks
+        // ceil(n / 64) rows' memory and a block, the chroma's blocks whole.
         QTest::newRow("16 megapixels, progressive")
-            << largeJpeg(4000, 4000, true) << Shown << usual;
+            << largeJpeg(4000, 4000, true) << Shown << usual
+            << support::ArrayBytes{512128, 8000000, 8000000};
         // libjpeg holds 3 bytes a pixel of coefficients in 4:2:0, 72 MB here; at the plates'
         // scale, an eighth, the luma's AC scans are left out and of its coefficients only the DC
         // ones kept: 25 MB.
         QTest::newRow("24 megapixels, progressive")
-            << largeJpeg(6000, 4000, true) << Shown << qint64(50'000'000);
+            << largeJpeg(6000, 4000, true) << Shown << qint64(50'000'000)
+            << support::ArrayBytes{768128, 12000000, 12000000};
         // A progressive picture may have 64,000,000 pixels, 192 MB of coefficients here; one row
         // more is refused unread.
         QTest::newRow("claims 8000 x 8000, progressive")
-            << withFrame(8, 8000, 8000, true) << Shown << qint64(200'000'000);
+            << withFrame(8, 8000, 8000, true) << Shown << qint64(200'000'000)
+            << support::ArrayBytes{2048128, 32000000, 32000000};
+        // In CMYK at that bound libjpeg's arrays would take 512,000,000 bytes, all the working
+        // memory allowed but 16 MiB, and are still mapped at a 64th.
+        using support::JpegWriting;
+        const QByteArray cmyk = support::writeJpeg(
+            QSize(64, 48), [](int y, unsigned char* ink) { std::fill_n(ink, 4 * 64, 4 * y); },
+            {.colours = JpegWriting::Cmyk, .sampling = JpegWriting::Full, .progressive = true});
+        QTest::newRow("claims 8000 x 8000, CMYK progressive")
+            << withFrame(cmyk, 0xC2, 8, 8000, 8000) << Shown << usual
+            << support::ArrayBytes{2048128, 2048128, 2048128, 2048128};
         QTest::newRow("claims 8000 x 8001, progressive")
-            << withFrame(8, 8000, 8001, true) << reported(JERR_IMAGE_TOO_BIG) << usual;
+            << withFrame(8, 8000, 8001, true) << reported(JERR_IMAGE_TOO_BIG) << usual << none;
         // The file is held whole while it decodes, 40 MB here; the picture itself takes little.
         const QByteArray grain = grainJpeg(3600, 2700);
         if (grain.size() < 38'000'000)
             qFatal("the fine-grain picture takes only %lld bytes", qint64(grain.size()));
-        QTest::newRow("40 MB, fine grain at quality 100") << grain << Shown << qint64(50'000'000);
+        QTest::newRow("40 MB, fine grain at quality 100")
+            << grain << Shown << qint64(50'000'000) << none;
     }
     void windowOpensWhateverThePictureFileHolds()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, outcome);
         QFETCH(qint64, peak);
+        QFETCH(support::ArrayBytes, arrays);
         qint64 smallResident = 0, before = 0;
         if (ProcReadable) {
             smallResident = residentAfterStart(support::shippedPicture());
             before = statusKilobytes("VmRSS");
             resetPeak();
         }
+        const support::ExpectedArrays mapped(arrays);
         Game game(bytes);
+        QVERIFY(mapped.met());
         const qint64 grown = ProcReadable ? statusKilobytes("VmHWM") - before : 0;
         const qint64 resident = ProcReadable ? statusKilobytes("VmRSS") : 0;
         const bool shown = !game.startReport().shown;
@@ -631,18 +661,53 @@ private slots:
             QSKIP("AddressSanitizer keeps freed memory: the memory figures mean nothing under it");
         if (!ProcReadable)
             QSKIP("no /proc here to read the memory figures from");
-        // 12 megapixels, 36 MB of coefficients, decoded at a quarter: 500 x 1500 shown.
-        const QByteArray tall = largeJpeg(2000, 6000, true);
-        const qint64 small = residentAfterStart(support::shippedPicture());
-        for (const char* which : {"first", "second"}) {
-            const qint64 resident = residentAfterStart(tall);
+        // In a process of its own: the tests before leave glibc's heap in a state of theirs, in
+        // which the heap may keep nothing resident even without being told to give it back.
+        const support::Stop child = support::runInChild([] {
+            // 12 megapixels, 36 MB of coefficients, decoded at a quarter: 500 x 1500 shown.
+            const QByteArray tall = largeJpeg(2000, 6000, true);
+            const qint64 small = residentAfterStart(support::shippedPicture());
+            const qint64 first = residentAfterStart(tall);
+            const qint64 second = residentAfterStart(tall);
+            std::fprintf(stderr, "resident KiB: %lld %lld %lld\n", small, first, second);
+        });
+        const QRegularExpressionMatch figures =
+            QRegularExpression(QStringLiteral("resident KiB: (\\d+) (\\d+) (\\d+)"))
+                .match(child.message);
+        QVERIFY2(!child.aborted && figures.hasMatch(), qPrintable(child.message));
+        const qint64 small = figures.captured(1).toLongLong();
+        for (int which : {2, 3}) {
+            const qint64 resident = figures.captured(which).toLongLong();
             QVERIFY2(resident - small < 8 * 1024,
                      qPrintable(QStringLiteral("%1 KiB resident after the %2 tall picture, %3 KiB "
                                                "with a small one")
                                     .arg(resident)
-                                    .arg(QLatin1String(which))
+                                    .arg(QLatin1String(which == 2 ? "first" : "second"))
                                     .arg(small)));
         }
+    }
+
+    // The coefficient arrays mapped for a decode at an eighth are unmapped after it, every one
+    // of them: a picture decoded again and again holds no more memory than once.
+    void coefficientMemoryOfEveryDecodeGoesBack()
+    {
+        if (!MemoryMeasured)
+            QSKIP("AddressSanitizer keeps freed memory: the memory figures mean nothing under it");
+        if (!ProcReadable)
+            QSKIP("no /proc here to read the memory figures from");
+        // Arrays of 2 MB for the luma and 32 MB for each chroma component.
+        const QByteArray claims = withFrame(8, 8000, 8000, true);
+        const QSize fit(253, 30);
+        ReadJpeg(claims, fit);
+        const qint64 before = statusKilobytes("VmRSS");
+        for (int i = 0; i < 8; ++i)
+            ReadJpeg(claims, fit);
+        const qint64 after = statusKilobytes("VmRSS");
+        QVERIFY2(after - before < 4 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB resident after eight more decodes, %2 KiB after "
+                                           "the first")
+                                .arg(after)
+                                .arg(before)));
     }
 
     // Memory that cannot be mapped for libjpeg's coefficient arrays is libjpeg's own lack of

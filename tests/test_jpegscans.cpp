@@ -28,6 +28,16 @@ enum class Layout { Ycc444, Ycc422, Ycc420, Grey, Cmyk };
 const QSize PictureSize(2041, 243);
 const QSize WidestPlate(253, 30);
 
+// The arrays mapped at an eighth for PictureSize in 4:4:4: 256 x 31 blocks a component, its 31
+// rows sharing the memory of one (up to 64 do), and a block more.
+const support::ArrayBytes DcOnly444 = {32896, 32896, 32896};
+// In 4:2:0: the luma's as in 4:4:4, its 31 rows made 32 by whole MCUs, and the chroma's 128 x 16
+// blocks whole.
+const support::ArrayBytes DcOnly420 = {32896, 262144, 262144};
+// Tall enough that up to 64 rows of blocks share memory more than once, a partial group last;
+// at an eighth where the fit is TallFit.
+const QSize TallFit(24, 64);
+
 unsigned grain(int x, int y, unsigned channel)
 {
     unsigned h = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ channel * 83492791u;
@@ -44,7 +54,7 @@ unsigned char sample(int x, int y, unsigned channel)
         std::clamp(128 + int(wave) + edge + int(grain(x, y, channel)) - 24, 0, 255));
 }
 
-QByteArray baseline(Layout layout)
+QByteArray baseline(Layout layout, QSize size = PictureSize)
 {
     using support::JpegWriting;
     JpegWriting how{.sampling = JpegWriting::Full, .quality = 85};
@@ -58,9 +68,9 @@ QByteArray baseline(Layout layout)
         how.colours = JpegWriting::Cmyk;
     const int components = how.components();
     return support::writeJpeg(
-        PictureSize,
-        [components](int y, unsigned char* samples) {
-            for (int x = 0; x < PictureSize.width(); ++x)
+        size,
+        [components, size](int y, unsigned char* samples) {
+            for (int x = 0; x < size.width(); ++x)
                 for (int c = 0; c < components; ++c)
                     *samples++ = sample(x, y, unsigned(c));
         },
@@ -224,6 +234,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QSize>("fit");
         QTest::addColumn<int>("leftOut");
+        QTest::addColumn<support::ArrayBytes>("arrays");
         const QByteArray ycc444 = baseline(Layout::Ycc444);
         const QByteArray ycc420 = baseline(Layout::Ycc420);
         const QByteArray grey = jpegtran(ycc444, {QStringLiteral("-grayscale")});
@@ -234,35 +245,73 @@ private slots:
             return jpegtran(source, QStringList{QStringLiteral("-progressive")} + arguments,
                             script);
         };
-        QTest::newRow("standard, 4:2:0") << ycc420 << from(ycc420, {}) << WidestPlate << 4;
-        QTest::newRow("standard, 4:4:4") << ycc444 << from(ycc444, {}) << WidestPlate << 8;
-        QTest::newRow("standard, 4:2:2") << ycc422 << from(ycc422, {}) << WidestPlate << 8;
+        // In 4:2:2 the chroma's 128 x 31 blocks share memory too.
+        QTest::newRow("standard, 4:2:0")
+            << ycc420 << from(ycc420, {}) << WidestPlate << 4 << DcOnly420;
+        QTest::newRow("standard, 4:4:4")
+            << ycc444 << from(ycc444, {}) << WidestPlate << 8 << DcOnly444;
+        QTest::newRow("standard, 4:2:2") << ycc422 << from(ycc422, {}) << WidestPlate << 8
+                                         << support::ArrayBytes{32896, 16512, 16512};
         QTest::newRow("DC refinement last, 4:4:4")
-            << ycc444 << from(ycc444, {}, DcRefinementLast) << WidestPlate << 8;
+            << ycc444 << from(ycc444, {}, DcRefinementLast) << WidestPlate << 8 << DcOnly444;
         QTest::newRow("DC refinement last, 4:2:0")
-            << ycc420 << from(ycc420, {}, DcRefinementLast) << WidestPlate << 4;
+            << ycc420 << from(ycc420, {}, DcRefinementLast) << WidestPlate << 4 << DcOnly420;
         QTest::newRow("a DC scan for each component, 4:2:0")
-            << ycc420 << from(ycc420, {}, DcScanEach) << WidestPlate << 2;
+            << ycc420 << from(ycc420, {}, DcScanEach) << WidestPlate << 2 << DcOnly420;
         QTest::newRow("a DC scan for each component, 4:4:4")
-            << ycc444 << from(ycc444, {}, DcScanEach) << WidestPlate << 4;
+            << ycc444 << from(ycc444, {}, DcScanEach) << WidestPlate << 4 << DcOnly444;
         QTest::newRow("restart markers every 3 blocks, 4:4:4")
             << ycc444 << from(ycc444, {QStringLiteral("-restart"), QStringLiteral("3B")})
-            << WidestPlate << 8;
+            << WidestPlate << 8 << DcOnly444;
         QTest::newRow("restart markers every row, 4:2:0")
             << ycc420 << from(ycc420, {QStringLiteral("-restart"), QStringLiteral("1")})
-            << WidestPlate << 4;
-        QTest::newRow("greyscale") << grey << from(grey, {}) << WidestPlate << 4;
-        QTest::newRow("CMYK") << cmyk << from(cmyk, {}) << WidestPlate << 16;
+            << WidestPlate << 4 << DcOnly420;
+        QTest::newRow("greyscale")
+            << grey << from(grey, {}) << WidestPlate << 4 << support::ArrayBytes{32896};
+        QTest::newRow("CMYK") << cmyk << from(cmyk, {}) << WidestPlate << 16
+                              << support::ArrayBytes{32896, 32896, 32896, 32896};
         QTest::newRow("arithmetic, 4:4:4")
-            << ycc444 << from(ycc444, {QStringLiteral("-arithmetic")}) << WidestPlate << 8;
+            << ycc444 << from(ycc444, {QStringLiteral("-arithmetic")}) << WidestPlate << 8
+            << DcOnly444;
         QTest::newRow("arithmetic with restart markers, 4:2:0")
             << ycc420
             << from(ycc420, {QStringLiteral("-arithmetic"), QStringLiteral("-restart"),
                              QStringLiteral("2B")})
-            << WidestPlate << 4;
-        // Every other scale computes pixels from AC coefficients: nothing is left out.
-        QTest::newRow("at a quarter") << ycc444 << from(ycc444, {}) << QSize(506, 60) << 0;
-        QTest::newRow("at full size") << ycc444 << from(ycc444, {}) << QSize() << 0;
+            << WidestPlate << 4 << DcOnly420;
+        // Every other scale computes pixels from AC coefficients: nothing is left out, and
+        // libjpeg keeps the arrays in its heap.
+        QTest::newRow("at a quarter")
+            << ycc444 << from(ycc444, {}) << QSize(506, 60) << 0 << support::ArrayBytes{};
+        QTest::newRow("at full size")
+            << ycc444 << from(ycc444, {}) << QSize() << 0 << support::ArrayBytes{};
+        // 195 pixels across: 25 blocks, the last partly outside the picture; in 4:2:0 and 4:2:2
+        // 26 in the luma, by whole MCUs. Each component of n rows of blocks takes ceil(n / 64)
+        // rows' memory and a block.
+        const QSize tall444(195, 1013), tall420(195, 1029);
+        const QByteArray ycc444Tall = baseline(Layout::Ycc444, tall444);
+        const QByteArray ycc420Tall = baseline(Layout::Ycc420, tall420);
+        const QByteArray greyTall =
+            jpegtran(baseline(Layout::Ycc444, QSize(195, 513)), {QStringLiteral("-grayscale")});
+        const QByteArray cmykTall = baseline(Layout::Cmyk, QSize(195, 1033));
+        const QByteArray ycc422Tall = baseline(Layout::Ycc422, tall444);
+        // 127 rows.
+        QTest::newRow("tall, 4:4:4") << ycc444Tall << from(ycc444Tall, {}) << TallFit << 8
+                                     << support::ArrayBytes{6528, 6528, 6528};
+        // The luma's 129 rows made 130; the chroma's 13 x 65 blocks whole.
+        QTest::newRow("tall, 4:2:0") << ycc420Tall << from(ycc420Tall, {}) << TallFit << 4
+                                     << support::ArrayBytes{10112, 108160, 108160};
+        QTest::newRow("tall, DC refinement last, 4:2:0")
+            << ycc420Tall << from(ycc420Tall, {}, DcRefinementLast) << TallFit << 4
+            << support::ArrayBytes{10112, 108160, 108160};
+        // 65 rows: the last group holds one.
+        QTest::newRow("tall, greyscale")
+            << greyTall << from(greyTall, {}) << TallFit << 4 << support::ArrayBytes{6528};
+        // 130 rows.
+        QTest::newRow("tall, CMYK") << cmykTall << from(cmykTall, {}) << TallFit << 16
+                                    << support::ArrayBytes{9728, 9728, 9728, 9728};
+        // 127 rows; the chroma 13 blocks across.
+        QTest::newRow("tall, 4:2:2") << ycc422Tall << from(ycc422Tall, {}) << TallFit << 8
+                                     << support::ArrayBytes{6784, 3456, 3456};
     }
     void scansNoPixelNeedsAreLeftOutAndThePixelsStayExact()
     {
@@ -270,12 +319,18 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QSize, fit);
         QFETCH(int, leftOut);
+        QFETCH(support::ArrayBytes, arrays);
         // The file really is progressive: SOF2, or SOF10 coded arithmetically.
         QVERIFY(file.contains(QByteArray("\xFF\xC2", 2)) ||
                 file.contains(QByteArray("\xFF\xCA", 2)));
         const Outcome expected = decode(source, fit);
         QVERIFY2(!expected.error, qPrintable(expected.error.value_or(QString())));
-        const Outcome got = decode(file, fit);
+        Outcome got;
+        {
+            const support::ExpectedArrays mapped(arrays);
+            got = decode(file, fit);
+            QVERIFY(mapped.met());
+        }
         QVERIFY2(!got.error, qPrintable(got.error.value_or(QString())));
         const QString wrong = difference(got.image, expected.image);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -382,6 +437,28 @@ private slots:
         // after it, with the error of its own.
         QTest::newRow("DC scan names an undefined table")
             << withScanByte(good, scansOf(good).front(), 2, 0x30) << 0 << true;
+        // In 4:2:0 a file may leave out one scan alone, the luma's only AC scan.
+        QTest::newRow("one scan left out, DC scan names an undefined table") << [] {
+            const QByteArray jpeg = progressive(
+                Layout::Ycc420, {},
+                QStringLiteral("0,1,2: 0-0, 0, 0; 0: 1-63, 0, 0; 1: 1-63, 0, 0; 2: 1-63, 0, 0;"));
+            return withScanByte(jpeg, scansOf(jpeg).front(), 2, 0x30);
+        }() << 0 << true;
+        // After the last scan, every scan left out before them: a table segment whose code
+        // counts claim more codes than it holds, which libjpeg refuses; a comment followed by
+        // bytes that are no segment, of which the whole file's decode only warns.
+        const QByteArray badTable = QByteArray("\xFF\xC4\x00\x14\x10", 5) + QByteArray(15, '\0') +
+                                    QByteArray("\x05\x00", 2);
+        QTest::newRow("table after the last scan claims more codes than it holds")
+            << QByteArray(good).insert(good.size() - 2, badTable) << 0 << false;
+        // Table 4: libjpeg has four of each kind, 0 to 3.
+        const QByteArray fifthTable = QByteArray("\xFF\xC4\x00\x13\x14", 5) + QByteArray(16, '\0');
+        QTest::newRow("table after the last scan numbered 4")
+            << QByteArray(good).insert(good.size() - 2, fifthTable) << 0 << false;
+        QTest::newRow("bytes between segments after the last scan")
+            << QByteArray(good).insert(good.size() - 2,
+                                       QByteArray("\xFF\xFE\x00\x04hi", 6) + "junk")
+            << 0 << false;
     }
     void fileNotReadCleanlyHasTheOutcomeOfTheWholeFile()
     {
@@ -390,7 +467,18 @@ private slots:
         QFETCH(bool, decodedAgain);
         const Outcome whole = decode(file, WidestPlate, JpegScans::Every);
         QCOMPARE(whole.stats.scansLeftOut, 0);
-        const Outcome got = decode(file, WidestPlate);
+        Outcome got;
+        {
+            // Every file here that leaves scans out is PictureSize in 4:4:4, or in 4:2:0 with
+            // the luma's sampling 2 x 2.
+            const qsizetype frame = file.indexOf(QByteArray("\xFF\xC2", 2));
+            const support::ArrayBytes arrays =
+                frame > 0 && quint8(file[frame + 11]) == 0x22 ? DcOnly420 : DcOnly444;
+            const support::ExpectedArrays mapped(
+                leftOut > 0 || decodedAgain ? arrays : support::ArrayBytes{});
+            got = decode(file, WidestPlate);
+            QVERIFY(mapped.met());
+        }
         const QString shown = QStringLiteral("shown");
         QCOMPARE(got.error.value_or(shown), whole.error.value_or(shown));
         const QString wrong = difference(got.image, whole.image);
@@ -403,7 +491,10 @@ private slots:
     void platesOfAProgressivePictureShowTheBaselinePixels()
     {
         const QByteArray source = baseline(Layout::Ycc420);
-        Game game(jpegtran(source, {QStringLiteral("-progressive")}));
+        const QByteArray file = jpegtran(source, {QStringLiteral("-progressive")});
+        const support::ExpectedArrays mapped(DcOnly420);
+        Game game(file);
+        QVERIFY(mapped.met());
         QVERIFY(!game.startReport().shown);
         QCOMPARE(LastJpegReadStats().scansLeftOut, 4);
         const QImage shown = PlateImages[MaxPlates]->picture();

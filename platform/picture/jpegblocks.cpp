@@ -29,6 +29,8 @@ JDIMENSION blockRows(const jpeg_component_info& component)
 
 } // namespace
 
+bool (*BlockArraysMapped)(const std::vector<MappedArray>& arrays) = nullptr;
+
 std::size_t BlockArrays::bytesFor(const jpeg_decompress_struct& cinfo)
 {
     std::size_t bytes = 0;
@@ -106,6 +108,15 @@ void BlockArrays::realize(j_common_ptr cinfo)
         for (JDIMENSION r = 0; r < array.rows; ++r)
             array.rowStarts[r] = reinterpret_cast<JBLOCKROW>(bytes + row * (r / sharing) +
                                                              sizeof(JCOEF) * (r % sharing));
+    }
+    if (BlockArraysMapped) {
+        std::vector<MappedArray> mapped;
+        for (int i = 0; i < self->count_; ++i) {
+            const Array& a = self->arrays_[i];
+            mapped.push_back({a.memory, a.bytes, a.rowStarts, a.rows, a.blocksPerRow});
+        }
+        if (!BlockArraysMapped(mapped))
+            ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -61,3 +62,16 @@ private:
     std::bitset<MAX_COMPONENTS> firstOnly_;
     void (*realizeOwn_)(j_common_ptr) = nullptr; // libjpeg's, for the arrays it keeps itself
 };
+
+// For tests: what was mapped for a component, and where libjpeg finds each row of its blocks.
+struct MappedArray {
+    const void* memory = nullptr;
+    std::size_t bytes = 0;
+    JBLOCKARRAY rows = nullptr;
+    JDIMENSION rowCount = 0;
+    JDIMENSION blocksPerRow = 0;
+};
+// For tests: when set, called once the arrays are mapped and before libjpeg reads a scan, with
+// each component's, in the frame's order. When it returns false the decode stops there with
+// libjpeg's JERR_BAD_VIRTUAL_ACCESS, before arrays it finds wrong are written.
+extern bool (*BlockArraysMapped)(const std::vector<MappedArray>& arrays);

@@ -32,16 +32,15 @@ enum Marker : unsigned {
     COM = 0xFE,
 };
 
-// Whether the code lengths make a Huffman code libjpeg accepts: no more than 256 codes and none
-// of all ones, as jpeg_make_d_derived_tbl checks before any scan uses the table.
+// Whether the code lengths make a Huffman code libjpeg accepts: none of all ones, as
+// jpeg_make_d_derived_tbl checks before any scan uses the table. Its other check, of no more than
+// 256 codes, readHuffmanTables makes of every table.
 bool isHuffmanCode(const unsigned char* counts)
 {
-    unsigned symbols = 0;
     std::uint32_t code = 0;
     for (int length = 1; length <= 16; ++length) {
-        symbols += counts[length - 1];
         code += counts[length - 1];
-        if (symbols > 256 || code >= std::uint32_t(1) << length)
+        if (code >= std::uint32_t(1) << length)
             return false;
         code <<= 1;
     }
