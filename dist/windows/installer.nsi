@@ -59,7 +59,7 @@ Var DoneText
 # A file that cannot be written is never skipped, which would leave a game of two versions.
 AllowSkipFiles off
 LangString ^FileError_NoIgnore ${LANG_ENGLISH} \
-  "$0 cannot be written: a program has it open.$\r$\n$\r$\nClose ZarnTower and click Retry, or click Abort to stop here."
+  "$0 cannot be written: a program has it open.$\r$\n$\r$\nClose ZarnTower, or the program that has it open, and click Retry; or click Cancel to stop here."
 
 # Every file the installer puts down but the picture; the uninstaller removes exactly these.
 # The programs come first: one in use stops the work before anything else has changed.
@@ -278,9 +278,18 @@ SectionEnd
 
 Section "Uninstall"
   Call un.CloseGame
+  # The programs first: one still in use, as by a game started since, stops the uninstall
+  # before anything is gone.
+  ClearErrors
+  !insertmacro RemoveFile "ZarnTower.exe"
+  !insertmacro RemoveFile "ZarnTower.com"
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "ZarnTower is running: it was not uninstalled. Close the game and uninstall again." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
   # $3 becomes 1 when a file would not go.
   StrCpy $3 0
-  ClearErrors
   !insertmacro Files "!insertmacro RemoveFile"
   !insertmacro Licences "!insertmacro RemoveLicence"
   ${IfThen} ${Errors} ${|} StrCpy $3 1 ${|}
