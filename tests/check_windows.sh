@@ -8,6 +8,9 @@
 # the installer run silently, the game started through its Start menu shortcut, and the
 # uninstaller run silently, after which nothing the installer made is left; and last an
 # uninstall that finds the picture changed, which keeps it and says so.
+# Also: the header, the manifest, the licences and the console companion at a prompt; installing
+# again over a changed picture and over the shipped one; the installer and the uninstaller with
+# the game running.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 
