@@ -584,6 +584,7 @@ pids+=("$setup_pid")
 box_caption_setup="ZarnTower $version Setup"
 wait_for 300 window_says "$box_caption_setup" 'ZarnTower is running' ||
   fail "the installer does not ask to close the running game: $(window_texts "$box_caption_setup")"
+import -window root "$build/windows-running-setup.png" 2>/dev/null || true
 key_in_window "$box_caption_setup" Escape
 status=0
 wait "$setup_pid" || status=$?
