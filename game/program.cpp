@@ -162,6 +162,7 @@ int RunProgram(int argc, char* argv[])
     if (const auto status =
             AnswerCommandLine(argc, argv, EnvironmentHasDisplay(), std::cout, std::cerr))
         return *status;
+    MarkProgramRunning();
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);
     TApplication application(argc, argv);
     if (!showsWindows()) {

@@ -8,6 +8,9 @@
 # the installer run silently, the game started through its Start menu shortcut, and the
 # uninstaller run silently, after which nothing the installer made is left; and last an
 # uninstall that finds the picture changed, which keeps it and says so.
+# Also: the header, the manifest, the licences and the console companion at a prompt; installing
+# again over a changed picture and over the shipped one; the installer and the uninstaller with
+# the game running.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 
@@ -87,6 +90,42 @@ grep -qx "$version" <<<"$resources" && grep -qx ProductVersion <<<"$resources" \
   || fail "ZarnTower.exe has no version information"
 # Where Windows names the program rather than a window, the application title names it.
 grep -qx "Hanoi's Tower Zarn" <<<"$resources" || fail "ZarnTower.exe's description is not the title"
+
+# --- What Windows reads of the executable before it starts it: the header names Windows 10 as
+# the oldest system, and the manifest the systems it was made for, that it draws at each
+# monitor's own pixel density, and that it runs with the rights of whoever starts it.
+for field in "MajorOSystemVersion 10" "MinorOSystemVersion 0" "MajorSubsystemVersion 10" \
+  "MinorSubsystemVersion 0"; do
+  grep -q "^${field% *}[[:space:]]*${field#* }\$" <<<"$headers" ||
+    fail "ZarnTower.exe's header does not say $field: $(grep "^${field% *}" <<<"$headers")"
+done
+# The manifest is resource 1 of type 24 (RT_MANIFEST), in UTF-8.
+grep -Eq '^[0-9a-f]+   Entry: ID: 0x000018,' <<<"$headers" || fail "ZarnTower.exe has no manifest resource"
+manifest=$(x86_64-w64-mingw32-strings -a -n 6 "$exe" | sed -n '/<assembly /,/<\/assembly>/p')
+for part in '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+  '>PerMonitorV2</dpiAwareness>' '>true/pm</dpiAware>' 'level="asInvoker"'; do
+  grep -qF "$part" <<<"$manifest" || fail "ZarnTower.exe's manifest lacks $part: $manifest"
+done
+# The console companion a command prompt runs for "ZarnTower", and waits for.
+grep -q 'Subsystem.*(Windows CUI)' <<<"$(x86_64-w64-mingw32-objdump -p "$folder/ZarnTower.com")" ||
+  fail "ZarnTower.com is no console program"
+
+# --- The licences of what the executable links in, and README.txt naming their sources.
+licence_has() {
+  [ -s "$folder/licences/$1" ] || fail "the zip holds no licences/$1"
+  grep -q "$2" "$folder/licences/$1" || fail "licences/$1 does not say '$2'"
+}
+licence_has LGPL-3.txt 'GNU LESSER GENERAL PUBLIC LICENSE'
+licence_has GPL-3.txt 'GNU GENERAL PUBLIC LICENSE'
+licence_has qt6-base.txt 'Upstream-Name: qtbase'
+licence_has libjpeg-turbo.txt 'Upstream-Name: libjpeg-turbo'
+licence_has mingw-w64.txt 'winpthreads'
+licence_has gcc-mingw-w64.txt 'GCC RUNTIME LIBRARY EXCEPTION'
+readme=$(tr -d '\r' <"$folder/README.txt")
+for package in qt6-base libjpeg-turbo mingw-w64 gcc-mingw-w64; do
+  grep -Eq "^ +$package [0-9][0-9A-Za-z.+~:-]*\$" <<<"$readme" ||
+    fail "README.txt names no Debian source $package with its version"
+done
 
 # --- A desktop: Xvfb with openbox, which gives the window the focus. Wine is started on it
 # from the first: a wine session begun without a display keeps its windows on none.
@@ -247,6 +286,28 @@ xdotool key --clearmodifiers alt+x
 wait_for 100 game_gone || fail "Alt+X did not end the game after the error box"
 wait "$game" || fail "the game with a broken picture ended with status $?"
 
+# --- "ZarnTower" typed at a command prompt in the game's folder: the prompt runs the console
+# companion, which passes on the game's answer before the prompt goes on, and for no option
+# starts the game and returns while it runs.
+# What the prompt printed, read from a file: a game the prompt started may hold what it inherited.
+prompt() {
+  (cd "$folder" && timeout 30 wine cmd /c "$1") >"$scratch/prompt.log" 2>/dev/null
+  tr -d '\r' <"$scratch/prompt.log"
+}
+out=$(prompt 'ZarnTower --version & echo after')
+[ "$out" = "ZarnTower $version"$'\n'after ] || fail "'ZarnTower --version' at a prompt gave: $out"
+out=$(prompt 'ZarnTower --help & echo after')
+grep -q '^Usage: ZarnTower.exe$' <<<"$out" && [ "$(tail -n 1 <<<"$out")" = after ] ||
+  fail "'ZarnTower --help' at a prompt gave: $out"
+out=$(prompt 'ZarnTower --help >help.txt & type help.txt & del help.txt')
+grep -q '^Usage: ZarnTower.exe$' <<<"$out" || fail "'ZarnTower --help' put into a file gave: $out"
+out=$(prompt 'ZarnTower & echo after')
+[ "$out" = after ] || fail "'ZarnTower' at a prompt gave: $out"
+wait_for 300 window_shown || fail "'ZarnTower' at a prompt started no game"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+x
+wait_for 100 game_gone || fail "Alt+X did not end the game started at a prompt"
+
 # --- The installer, silently, for all users.
 # The files of the Windows side, but for the temporary folders, where the uninstaller runs a copy
 # of itself that Windows removes at the next start.
@@ -264,6 +325,11 @@ for file in ZarnTower.exe Zarn.jpg README.txt LICENSE.txt Uninstall.exe; do
   [ -f "$installed/$file" ] || fail "the installer put no $file into Program Files"
 done
 cmp -s "$installed/ZarnTower.exe" "$exe" || fail "the installed ZarnTower.exe is not the zip's"
+# The companion and the licences as in the zip (the uninstaller's check below sees them go).
+cmp -s "$installed/ZarnTower.com" "$folder/ZarnTower.com" ||
+  fail "the installed ZarnTower.com is not the zip's"
+diff -r "$folder/licences" "$installed/licences" >&2 ||
+  fail "the installed licences are not the zip's (above)"
 [ -f "$shortcut" ] || fail "the installer made no Start menu shortcut"
 entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
 for value in "DisplayName REG_SZ ZarnTower" "DisplayVersion REG_SZ $version" \
@@ -350,4 +416,183 @@ wait_for 100 bash -c "! xwininfo -id $uninstaller_window >/dev/null 2>&1" ||
   fail "Finish did not close the uninstaller"
 wineserver -w
 kept_only_own_picture
+# --- Installing again over the installed game: the programs and texts are put down anew, a
+# picture of the player's own stays and the last page says so, and the picture installed
+# before, unchanged, is put down anew without a word of it.
+# NSIS captions a wizard's pages "<name> Setup" or "<name> Setup " (with a blank at its end), and
+# its boxes without the blank: a window is looked for under its caption, then with the blank.
+named_window() {
+  local tree caption
+  tree=$(xwininfo -root -tree) || return 1
+  for caption in "$1" "$1 "; do
+    grep -F "\"$caption\"" <<<"$tree" | awk 'NR == 1 { print $1; found = 1 } END { exit !found }' &&
+      return 0
+  done
+  return 1
+}
+window_texts() {
+  probe texts "$1" || probe texts "$1 "
+}
+window_says() {
+  grep -qF "$2" <<<"$(window_texts "$1")"
+}
+key_in_window() {
+  local id
+  id=$(named_window "$1") || return 1
+  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  xdotool key --clearmodifiers "$2"
+}
+setup_wizard="ZarnTower $version Setup"
+# Runs the installer as a player does, with Enter through its pages, and leaves the texts of
+# its last page in $scratch/finish.txt; the game it offers to start is not started.
+install_as_player() {
+  wine "$setup" >"$scratch/setup.log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  local page
+  for page in 'Welcome to' 'I &Agree' '&Install'; do
+    wait_for 300 window_says "$setup_wizard" "$page" ||
+      fail "the installer shows no page with '$page': $(window_texts "$setup_wizard")"
+    key_in_window "$setup_wizard" Return
+  done
+  wait_for 300 window_says "$setup_wizard" 'Completing' || fail "the installer shows no last page"
+  window_texts "$setup_wizard" >"$scratch/finish.txt"
+  [ -z "${1:-}" ] || import -window root "$build/$1" 2>/dev/null || true
+  key_in_window "$setup_wizard" alt+r
+  key_in_window "$setup_wizard" Return
+  wait_for 100 bash -c "! xwininfo -name '$setup_wizard' && ! xwininfo -name '$setup_wizard '" \
+    >/dev/null 2>&1 ||
+    fail "Finish did not close the installer"
+  wait "$pid" || fail "the installer, run as a player, ended with status $?"
+}
+wine "$setup" /S || fail "the installer failed"
+wineserver -w
+shipped=$scratch/shipped.jpg
+cp "$installed/Zarn.jpg" "$shipped"
+convert -size 40x30 xc:red "$installed/Zarn.jpg"
+cp "$installed/Zarn.jpg" "$scratch/own.jpg"
+echo changed >"$installed/README.txt"
+wine "$setup" /S || fail "the installer failed over an installed game"
+wineserver -w
+cmp -s "$installed/Zarn.jpg" "$scratch/own.jpg" || fail "installing again replaced the player's picture"
+cmp -s "$installed/README.txt" "$folder/README.txt" || fail "installing again left README.txt as it was"
+install_as_player windows-reinstalled.png
+grep -q 'Your own picture Zarn.jpg was kept' "$scratch/finish.txt" ||
+  fail "installing again over the player's picture does not say it was kept: $(cat "$scratch/finish.txt")"
+cmp -s "$installed/Zarn.jpg" "$scratch/own.jpg" || fail "installing again replaced the player's picture"
+# The shipped picture, dated 2001: put down anew, it has the later time the installer gives it.
+cp "$shipped" "$installed/Zarn.jpg"
+touch -d 2001-01-01 "$installed/Zarn.jpg"
+cp -p "$installed/Zarn.jpg" "$scratch/before.jpg"
+install_as_player
+grep -q 'has been installed' "$scratch/finish.txt" && ! grep -q 'kept' "$scratch/finish.txt" ||
+  fail "installing again over the shipped picture says: $(cat "$scratch/finish.txt")"
+cmp -s "$installed/Zarn.jpg" "$shipped" && [ "$installed/Zarn.jpg" -nt "$scratch/before.jpg" ] ||
+  fail "installing again did not put the shipped picture down anew"
+
+# --- While the game runs, the installer and the uninstaller change nothing: silently they wait
+# a few seconds and end with a non-zero code; a player is asked to close the game, with Retry
+# and Cancel.
+install_state() {
+  (cd "$installed" && find . -type f -exec md5sum {} + | sort)
+  [ ! -e "$shortcut" ] || echo "shortcut"
+  wine reg query "$key" 2>/dev/null | tr -d '\r'
+}
+start_installed_game() {
+  wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\ZarnTower.lnk' \
+    >"$scratch/start.log" 2>&1 || fail "the shortcut does not start: $(cat "$scratch/start.log")"
+  wait_for 300 window_shown || fail "no game window from the Start menu $1"
+}
+close_game() {
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+x
+  wait_for 100 game_gone || fail "Alt+X did not end the game $1"
+}
+unchanged_while_running() {
+  [ "$(install_state)" = "$running_state" ] || {
+    diff <(echo "$running_state") <(install_state) >&2 || true
+    fail "$1 while the game runs changed what was installed (above)"
+  }
+}
+# A game from elsewhere, the zip, counts as well: its mark, not its files, says it runs.
+(cd "$folder" && exec wine ./ZarnTower.exe) >"$scratch/game.log" 2>&1 &
+pids+=($!)
+wait_for 300 window_shown || fail "no game window from the zip to install under"
+running_state=$(install_state)
+status=0
+wine "$setup" /S >/dev/null 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "the installer ran through while the game from the zip runs"
+unchanged_while_running "the installer, silently, with the game from the zip"
+close_game "from the zip, to install under"
+start_installed_game "to install and uninstall under"
+running_state=$(install_state)
+status=0
+wine "$setup" /S >/dev/null 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "the installer ran through while the game runs"
+unchanged_while_running "the installer, silently,"
+# Run in place (_?=), the uninstaller's code is its caller's to see: run from its copy in the
+# temporary folder, as /S alone runs it, it ends after the one started.
+printf '@"C:\\Program Files\\ZarnTower\\Uninstall.exe" /S _?=C:\\Program Files\\ZarnTower\r\n@exit /b %%errorlevel%%\r\n' \
+  >"$scratch/uninstall-here.cmd"
+status=0
+wine cmd /c "$(winepath -w "$scratch/uninstall-here.cmd")" >/dev/null 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "the uninstaller, run in place, ran through while the game runs"
+unchanged_while_running "the uninstaller, run in place,"
+wine "$installed/Uninstall.exe" /S || fail "the uninstaller did not start"
+# Whether the copy NSIS runs in the temporary folder has ended, in this check's wine prefix.
+copy_ended() {
+  local pid
+  for pid in $(pgrep -f '~nsu.*\.tmp.Un\.exe'); do
+    ! grep -qzx "WINEPREFIX=$WINEPREFIX" "/proc/$pid/environ" 2>/dev/null || return 1
+  done
+}
+wait_for 300 copy_ended || fail "the uninstaller's copy did not end while the game runs"
+unchanged_while_running "the uninstaller, silently,"
+# As a player: asked at once, Retry asks again while the game runs, and goes on once it ended.
+wine "$installed/Uninstall.exe" >"$scratch/uninstall.log" 2>&1 &
+pids+=($!)
+box_caption_uninstall="ZarnTower $version Uninstall"
+wait_for 300 window_says "$box_caption_uninstall" 'ZarnTower is running' ||
+  fail "the uninstaller does not ask to close the running game: $(window_texts "$box_caption_uninstall")"
+window_says "$box_caption_uninstall" '&Retry' && window_says "$box_caption_uninstall" 'Cancel' ||
+  fail "the uninstaller's question has no Retry and Cancel: $(window_texts "$box_caption_uninstall")"
+import -window root "$build/windows-running.png" 2>/dev/null || true
+key_in_window "$box_caption_uninstall" Return
+sleep 1
+wait_for 100 window_says "$box_caption_uninstall" 'ZarnTower is running' ||
+  fail "Retry while the game runs did not ask again"
+unchanged_while_running "the uninstaller, asked,"
+close_game "before uninstalling"
+key_in_window "$box_caption_uninstall" Return
+wait_for 300 window_says "$box_caption_uninstall" 'Click Uninstall' ||
+  fail "Retry after the game ended shows no confirmation: $(window_texts "$box_caption_uninstall")"
+key_in_window "$box_caption_uninstall" Return
+wait_for 300 window_says "$box_caption_uninstall" 'has been uninstalled' ||
+  fail "the uninstaller's end does not say it uninstalled: $(window_texts "$box_caption_uninstall")"
+key_in_window "$box_caption_uninstall" Return
+wineserver -w
+[ ! -e "$installed" ] || fail "the uninstaller, retried, left $(ls -A "$installed")"
+[ ! -e "$shortcut" ] || fail "the uninstaller, retried, left the Start menu shortcut"
+# The installer, as a player starts it while the game runs: asked at once; Cancel ends it.
+wine "$setup" /S || fail "the installer failed"
+wineserver -w
+start_installed_game "to install under"
+running_state=$(install_state)
+wine "$setup" >"$scratch/setup.log" 2>&1 &
+setup_pid=$!
+pids+=("$setup_pid")
+box_caption_setup="ZarnTower $version Setup"
+wait_for 300 window_says "$box_caption_setup" 'ZarnTower is running' ||
+  fail "the installer does not ask to close the running game: $(window_texts "$box_caption_setup")"
+import -window root "$build/windows-running-setup.png" 2>/dev/null || true
+key_in_window "$box_caption_setup" Escape
+status=0
+wait "$setup_pid" || status=$?
+[ "$status" -ne 0 ] || fail "the installer, cancelled, ended with status 0"
+unchanged_while_running "the installer, cancelled,"
+close_game "after the installer was cancelled"
+wine "$installed/Uninstall.exe" /S || fail "the uninstaller failed"
+wineserver -w
+[ ! -e "$installed" ] || fail "the uninstaller left $(ls -A "$installed")"
+
 echo "check_windows: all passed"

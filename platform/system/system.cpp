@@ -30,6 +30,9 @@ bool SystemAlwaysHasDisplay()
 
 void AttachStartingConsole() {}
 
+// No installer here replaces the program's files while it runs.
+void MarkProgramRunning() {}
+
 // A window manager gives a window whose size hints fix its size a frame that does not resize,
 // and puts the frame where the window asks.
 void SetFixedFrame(QWidget* window, QPoint outer)

@@ -23,6 +23,10 @@ bool SystemWaitsForModalBoxes();
 // is given none of its own; where output goes somewhere already, it stays there.
 void AttachStartingConsole();
 
+// Lets the system's installer and uninstaller see, for as long as the program runs, that it
+// runs: they ask the player to close it rather than fail on its files in use.
+void MarkProgramRunning();
+
 // Memory of its own for one large block, zeroed, in large pages where the system has them and
 // with its pages in place at once; null when there is none. Given back with UnmapBlock.
 void* MapZeroedBlock(std::size_t bytes);

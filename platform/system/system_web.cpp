@@ -105,6 +105,9 @@ bool SystemAlwaysHasDisplay()
 // The browser's console shows what the program prints.
 void AttachStartingConsole() {}
 
+// The server holds the page's files; no installer here replaces them.
+void MarkProgramRunning() {}
+
 void LimitBlockMapsForTests(std::size_t bytes)
 {
     largestBlock = bytes;

@@ -55,6 +55,13 @@ void AttachStartingConsole()
         std::cerr.clear();
 }
 
+void MarkProgramRunning()
+{
+    // Named in the global namespace, so that an installer run by another user sees it too; the
+    // handle stays open until the process ends. The installer names it as well.
+    CreateMutexW(nullptr, FALSE, L"Global\\ZarnTower-running");
+}
+
 namespace {
 
 // Qt gives its top-level windows a popup's style, whose size Windows does not hold to the
