@@ -5,10 +5,14 @@
 // with mmap.
 #include "platform/system/system.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdint>
 
@@ -30,11 +34,61 @@ bool SystemAlwaysHasDisplay()
 
 void AttachStartingConsole() {}
 
-// A window manager gives a window whose size hints fix its size a frame that does not resize,
-// and puts the frame where the window asks.
+namespace {
+
+// A window manager puts the frame where the window asks. Qt knows the frame's size from when it
+// shows the window on some platforms, and on X11 only once the manager has framed it, after it is
+// first shown: the window asks again then, unless the player has moved it since.
+class WholeFrame : public QObject {
+public:
+    WholeFrame(QWidget* window, QPoint outer) : QObject(window), window_(window), outer_(outer)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            place();
+        } else if (event->type() == QEvent::Move && shown_ && window_->pos() == placed_ &&
+                   window_->windowHandle()->frameMargins() != margins_) {
+            place();
+        }
+        return false;
+    }
+
+private:
+    void place()
+    {
+        margins_ = window_->windowHandle()->frameMargins();
+        const QScreen* screen = QGuiApplication::screenAt(outer_);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        placed_ = WholeOnArea(QRect(outer_, window_->size().grownBy(margins_)),
+                              screen->availableGeometry());
+        window_->move(placed_);
+    }
+
+    QWidget* window_;
+    QPoint outer_;
+    bool shown_ = false;
+    QMargins margins_; // of the frame last placed
+    QPoint placed_;
+};
+
+} // namespace
+
+// A window manager gives a window whose size hints fix its size a frame that does not resize.
 void SetFixedFrame(QWidget* window, QPoint outer)
 {
     window->move(outer);
+    new WholeFrame(window, outer);
+}
+
+bool SliderUpKeysMoveToMinimum()
+{
+    return false;
 }
 
 int CaptionFrameWidth(const QString& caption)

@@ -130,6 +130,11 @@ void SetFixedFrame(QWidget* window, QPoint outer)
     window->move(outer);
 }
 
+bool SliderUpKeysMoveToMinimum()
+{
+    return false;
+}
+
 int CaptionFrameWidth(const QString& caption)
 {
     // The page's caption: its text in about the application's face, and one close button.
