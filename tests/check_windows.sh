@@ -6,8 +6,8 @@
 # beside its picture (caption, its fixed frame and place, client size, the plates, one move by
 # clicks, Alt+X); the error box, alone while the window is created and owned by it after; then
 # the installer run silently, the game started through its Start menu shortcut, and the
-# uninstaller run silently, after which nothing the installer made is left; and last an
-# uninstall that finds the picture changed, which keeps it and says so.
+# uninstaller run silently, after which nothing the installer made is left; an uninstall that
+# finds the picture changed, which keeps it and says so; and last the window on a small screen.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 
@@ -182,12 +182,61 @@ check_frame() {
   import -window root "$build/windows-maximised.png" 2>/dev/null || true
 }
 
+# --- Never maximised: ShowWindow and a posted SC_MAXIMIZE leave the window restored, where and
+# as large as it was, its system menu with Restore greyed and Move enabled, its caption draggable.
+# The open menu's items from the top, each "enabled" (black text) or "greyed" (grey text; so is the
+# separator), read from the middle of the menu, clear of its border and its items' pictures.
+menu_items() {
+  local menu x y w h
+  menu=$(probe menu) || return 1
+  read -r _ x y w h <<<"$menu"
+  import -window root "$scratch/menu.png" 2>/dev/null || return 1
+  convert "$scratch/menu.png" -crop "$((w / 2))x$((h - 8))+$((x + w / 4))+$((y + 4))" +repage \
+    -colorspace gray -depth 8 txt:- |
+    sed -n 's/^[0-9]*,\([0-9]*\): (\([0-9]*\).*/\1 \2/p' |
+    awk '{ if (!($1 in low) || $2 < low[$1]) low[$1] = $2; if ($1 > last) last = $1 }
+      END {
+        run = 255; inside = 0
+        for (y = 0; y <= last + 1; y++) {
+          v = (y in low) ? low[y] : 255
+          if (v < 160) { inside = 1; if (v < run) run = v }
+          else if (inside) { print (run < 60 ? "enabled" : "greyed"); inside = 0; run = 255 }
+        }
+      }' | paste -sd ' '
+}
+check_never_maximised() {
+  local how frame items
+  for how in showmax postmax; do
+    frame=$(probe "$how" "$caption")
+    [ "$frame" = $'zoomed 0\nwindow 259 189 847 506' ] ||
+      fail "$how left the window maximised or moved it: $frame"
+  done
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+space
+  wait_for 50 probe menu >/dev/null || fail "Alt+Space opened no system menu"
+  sleep 0.3
+  items=$(menu_items)
+  cp "$scratch/menu.png" "$build/windows-menu.png"
+  xdotool key Escape
+  # Restore, Move, Size, Minimize, Maximize, the separator and Close.
+  [[ $items == "greyed enabled greyed enabled greyed greyed enabled" ]] ||
+    fail "the system menu after a maximise is not that of a restored window: $items"
+  xdotool mousemove --window "$window" 300 -10 mousedown 1 sleep 0.2 mousemove_relative 20 15 \
+    sleep 0.2 mousemove_relative 20 15 sleep 0.2 mouseup 1
+  sleep 0.5
+  frame=$(probe frame "$caption")
+  grep -q '^window 299 219 847 506$' <<<"$frame" ||
+    fail "the caption, dragged, moved the window so: $frame"
+  probe place "$caption" 259 189 >/dev/null
+}
+
 # --- The game from the zip, started in its folder.
 (cd "$folder" && exec wine ./ZarnTower.exe) >"$scratch/game.log" 2>&1 &
 game=$!
 pids+=("$game")
 wait_for 300 window_shown || fail "no game window from the zip"
 check_frame
+check_never_maximised
 play_one_move_and_exit "from the zip" zip
 wait "$game" || fail "the game from the zip ended with status $?"
 
@@ -350,4 +399,42 @@ wait_for 100 bash -c "! xwininfo -id $uninstaller_window >/dev/null 2>&1" ||
   fail "Finish did not close the uninstaller"
 wineserver -w
 kept_only_own_picture
+# --- A small screen at 120 dpi: 1366 x 768, with the work area 40 pixels short of its foot, on a
+# desktop and in a wine prefix of its own. The window's frame, 1057 x 631 device pixels at 120 dpi,
+# cannot stand at 324, 236 (259, 189 in logical pixels): it is moved up and left just enough to be
+# whole on the work area.
+wineserver -k 2>/dev/null || true
+export WINEPREFIX="$scratch/small-wine"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$scratch/small-display" \
+  2>"$scratch/small-xvfb.log" &
+pids+=($!)
+wait_for 100 test -s "$scratch/small-display" ||
+  fail "the small Xvfb did not start: $(cat "$scratch/small-xvfb.log")"
+export DISPLAY=:$(head -1 "$scratch/small-display")
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+  '<openbox_config xmlns="http://openbox.org/3.4/rc">' \
+  '  <margins><top>0</top><bottom>40</bottom><left>0</left><right>0</right></margins>' \
+  '</openbox_config>' >"$scratch/small-openbox.xml"
+openbox --config-file "$scratch/small-openbox.xml" >/dev/null 2>&1 &
+pids+=($!)
+wine wineboot -i >/dev/null 2>&1 || fail "wine cannot set up the small screen's prefix"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1 ||
+  fail "cannot set wine's dots per inch"
+wineserver -w
+area=$(probe workarea)
+[ "$area" = "workarea 0 0 1366 728" ] || fail "the small screen's work area is not 1366 x 728: $area"
+(cd "$folder" && exec wine ./ZarnTower.exe) >"$scratch/small.log" 2>&1 &
+game=$!
+pids+=("$game")
+wait_for 300 window_shown || fail "no game window on the small screen"
+sleep 0.5
+frame=$(probe frame "$caption")
+import -window root "$build/windows-smallscreen.png" 2>/dev/null || true
+grep -q '^window 309 97 1057 631$' <<<"$frame" ||
+  fail "on the small screen the window is not whole on the work area: $frame"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+x
+wait_for 100 game_gone || fail "Alt+X did not end the game on the small screen"
+wait "$game" || fail "the game on the small screen ended with status $?"
+
 echo "check_windows: all passed"

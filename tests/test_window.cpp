@@ -306,6 +306,10 @@ private slots:
 
     void windowStandsWholeOnTheScreen()
     {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows places the window by its messages, which the offscreen platform sends none "
+              "of; the Windows check places it on a small screen");
+#endif
         QFETCH(QString, screen);
         QFETCH(QString, scale);
         QFETCH(QString, frame);
