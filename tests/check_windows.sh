@@ -399,10 +399,11 @@ wait_for 100 bash -c "! xwininfo -id $uninstaller_window >/dev/null 2>&1" ||
   fail "Finish did not close the uninstaller"
 wineserver -w
 kept_only_own_picture
-# --- A small screen at 120 dpi: 1366 x 768, with the work area 40 pixels short of its foot, on a
-# desktop and in a wine prefix of its own. The window's frame, 1057 x 631 device pixels at 120 dpi,
-# cannot stand at 324, 236 (259, 189 in logical pixels): it is moved up and left just enough to be
-# whole on the work area.
+# --- A small screen at 120 dpi: 1366 x 768, with a panel that keeps the work area 40 pixels short
+# of its foot, on a desktop and in a wine prefix of its own. The window's frame, 1057 x 631 device
+# pixels at 120 dpi, cannot stand at 324, 236 (259, 189 in logical pixels): it is moved up and
+# left just enough to be whole on the work area.
+command -v xmessage >/dev/null || fail "xmessage is missing: scripts/check installs what this check needs"
 wineserver -k 2>/dev/null || true
 export WINEPREFIX="$scratch/small-wine"
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$scratch/small-display" \
@@ -411,12 +412,16 @@ pids+=($!)
 wait_for 100 test -s "$scratch/small-display" ||
   fail "the small Xvfb did not start: $(cat "$scratch/small-xvfb.log")"
 export DISPLAY=:$(head -1 "$scratch/small-display")
-printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
-  '<openbox_config xmlns="http://openbox.org/3.4/rc">' \
-  '  <margins><top>0</top><bottom>40</bottom><left>0</left><right>0</right></margins>' \
-  '</openbox_config>' >"$scratch/small-openbox.xml"
-openbox --config-file "$scratch/small-openbox.xml" >/dev/null 2>&1 &
+openbox >/dev/null 2>&1 &
 pids+=($!)
+xmessage -name zarn-panel -geometry 1366x40+0+728 panel >/dev/null 2>&1 &
+pids+=($!)
+panel_struts() {
+  xprop -name zarn-panel -f _NET_WM_STRUT_PARTIAL 32c \
+    -set _NET_WM_STRUT_PARTIAL '0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1365' 2>/dev/null &&
+    xprop -root _NET_WORKAREA | grep -q '= 0, 0, 1366, 728'
+}
+wait_for 100 panel_struts || fail "the panel does not keep the work area short: $(xprop -root _NET_WORKAREA)"
 wine wineboot -i >/dev/null 2>&1 || fail "wine cannot set up the small screen's prefix"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1 ||
   fail "cannot set wine's dots per inch"
