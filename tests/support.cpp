@@ -310,20 +310,22 @@ TestScreen::TestScreen() : oldPlatform_(qgetenv("QT_QPA_PLATFORM"))
     if (oldPlatform_ != "offscreen")
         return;
     // At twice the logical pixel the window at 259, 189 needs 2208 x 1348 pixels.
-    const QStringList given =
-        qEnvironmentVariable("ZARN_TEST_SCREEN", QStringLiteral("2560x1600 96"))
-            .split(QRegularExpression(QStringLiteral("[x ]")));
-    if (given.size() != 3)
-        qFatal("ZARN_TEST_SCREEN is no \"WIDTHxHEIGHT DPI\"");
+    const QRegularExpressionMatch given =
+        QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)(?:\\+(\\d+)\\+(\\d+))? (\\d+)$"))
+            .match(qEnvironmentVariable("ZARN_TEST_SCREEN", QStringLiteral("2560x1600 96")));
+    if (!given.hasMatch())
+        qFatal("ZARN_TEST_SCREEN is no \"WIDTHxHEIGHT[+X+Y] DPI\"");
     // The platform splits its arguments at every colon, as in a drive's name: the file is named
     // from the folder it is in.
     QFile file(dir_.filePath(QStringLiteral("screen.json")));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(QStringLiteral(R"({"screens": [{"name": "test", "width": %1, "height": %2, )"
-                                  R"("logicalDpi": %3}]})")
-                       .arg(given[0].toInt())
-                       .arg(given[1].toInt())
-                       .arg(given[2].toInt())
+                                  R"("x": %3, "y": %4, "logicalDpi": %5}]})")
+                       .arg(given.captured(1).toInt())
+                       .arg(given.captured(2).toInt())
+                       .arg(given.captured(3).toInt())
+                       .arg(given.captured(4).toInt())
+                       .arg(given.captured(5).toInt())
                        .toUtf8()) < 0)
         qFatal("cannot write the test screen's configuration");
     file.close();

@@ -273,35 +273,19 @@ private slots:
     void windowStandsWholeOnTheScreen_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::addColumn<QString>("scale");
+        QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("frame");
-        QTest::newRow("room to spare") << "1366x768 96"
-                                       << "1"
-                                       << "259,189 845x485";
-        QTest::newRow("just room") << "1104x674 96"
-                                   << "1"
-                                   << "259,189 845x485";
-        QTest::newRow("a pixel short across") << "1103x674 96"
-                                              << "1"
-                                              << "258,189 845x485";
-        QTest::newRow("a pixel short down") << "1104x673 96"
-                                            << "1"
-                                            << "259,188 845x485";
-        QTest::newRow("1366 x 768 at 120 dpi") << "1366x768 120"
-                                               << "1"
-                                               << "248,129 845x485";
-        QTest::newRow("1920 x 1080 at twice") << "1920x1080 96"
-                                              << "2"
-                                              << "117,57 843x483";
-        QTest::newRow("1920 x 1080 at 1.5") << "1920x1080 96"
-                                            << "1.5"
-                                            << "259,189 843x483";
-        QTest::newRow("narrower than the window") << "800x600 96"
-                                                  << "1"
-                                                  << "0,115 845x485";
-        QTest::newRow("smaller than the window") << "640x480 96"
-                                                 << "1"
-                                                 << "0,0 845x485";
+        QTest::newRow("room to spare") << "1366x768 96" << 1.0 << "259,189 845x485";
+        QTest::newRow("just room") << "1104x674 96" << 1.0 << "259,189 845x485";
+        QTest::newRow("a pixel short across") << "1103x674 96" << 1.0 << "258,189 845x485";
+        QTest::newRow("a pixel short down") << "1104x673 96" << 1.0 << "259,188 845x485";
+        QTest::newRow("1366 x 768 at 120 dpi") << "1366x768 120" << 1.0 << "248,129 845x485";
+        QTest::newRow("1920 x 1080 at twice") << "1920x1080 96" << 2.0 << "117,57 843x483";
+        QTest::newRow("1920 x 1080 at 1.5") << "1920x1080 96" << 1.5 << "259,189 843x483";
+        QTest::newRow("narrower than the window") << "800x600 96" << 1.0 << "0,115 845x485";
+        QTest::newRow("smaller than the window") << "640x480 96" << 1.0 << "0,0 845x485";
+        // 259, 189 is on no screen: the window goes to the one there is.
+        QTest::newRow("screen from 400, 100") << "1366x768+400+100 96" << 1.0 << "400,189 845x485";
     }
 
     void windowStandsWholeOnTheScreen()
@@ -311,7 +295,7 @@ private slots:
               "of; the Windows check places it on a small screen");
 #endif
         QFETCH(QString, screen);
-        QFETCH(QString, scale);
+        QFETCH(double, scale);
         QFETCH(QString, frame);
         const support::Stop child = support::runInChild(
             [] {
@@ -321,13 +305,25 @@ private slots:
                              outer.height());
             },
             {QStringLiteral("ZARN_TEST_SCREEN=") + screen,
-             QStringLiteral("QT_SCALE_FACTOR=") + scale});
+             QStringLiteral("QT_SCALE_FACTOR=") + QString::number(scale)});
         QVERIFY2(!child.aborted, qPrintable(child.message));
         const QRegularExpressionMatch shown =
             QRegularExpression(QStringLiteral("^frame (.*)$"), QRegularExpression::MultilineOption)
                 .match(child.message);
         QVERIFY2(shown.hasMatch(), qPrintable(child.message));
         QCOMPARE(shown.captured(1).trimmed(), frame);
+    }
+
+    void windowStaysWhereThePlayerMovesIt()
+    {
+        Game game;
+        TForm1* f = game.form();
+        f->move(500, 400);
+        QCOMPARE(f->pos(), QPoint(500, 400));
+        f->hide();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->pos(), QPoint(500, 400));
     }
 
     void autoSolveDisabledUntilTheFirstGame()

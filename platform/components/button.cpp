@@ -14,7 +14,7 @@ bool TButton::event(QEvent* event)
     // button clicks at once, as for Enter and Space.
     if (event->type() == QEvent::Shortcut) {
         const auto* shortcut = static_cast<QShortcutEvent*>(event);
-        if (!shortcut->isAmbiguous() && shortcut->key() == this->shortcut()) {
+        if (!shortcut->isAmbiguous()) {
             click();
             return true;
         }
