@@ -184,25 +184,39 @@ check_frame() {
 
 # --- Never maximised: ShowWindow and a posted SC_MAXIMIZE leave the window restored, where and
 # as large as it was, its system menu with Restore greyed and Move enabled, its caption draggable.
-# The open menu's items from the top, each "enabled" (black text) or "greyed" (grey text; so is the
-# separator), read from the middle of the menu, clear of its border and its items' pictures.
+# The open menu's items from the top, each "enabled" or "greyed", read from the screen inside the
+# menu's border: an item is a run of rows with ink in them, black for an enabled item's text and
+# grey for a greyed one's, or white on the highlight's blue for the selected item, if enabled;
+# runs of a row or two are underlines and separators.
 menu_items() {
   local menu x y w h
   menu=$(probe menu) || return 1
   read -r _ x y w h <<<"$menu"
   import -window root "$scratch/menu.png" 2>/dev/null || return 1
-  convert "$scratch/menu.png" -crop "$((w / 2))x$((h - 8))+$((x + w / 4))+$((y + 4))" +repage \
-    -colorspace gray -depth 8 txt:- |
-    sed -n 's/^[0-9]*,\([0-9]*\): (\([0-9]*\).*/\1 \2/p' |
-    awk '{ if (!($1 in low) || $2 < low[$1]) low[$1] = $2; if ($1 > last) last = $1 }
-      END {
-        run = 255; inside = 0
-        for (y = 0; y <= last + 1; y++) {
-          v = (y in low) ? low[y] : 255
-          if (v < 160) { inside = 1; if (v < run) run = v }
-          else if (inside) { print (run < 60 ? "enabled" : "greyed"); inside = 0; run = 255 }
-        }
-      }' | paste -sd ' '
+  convert "$scratch/menu.png" -crop "$((w - 8))x$((h - 8))+$((x + 4))+$((y + 4))" +repage \
+    -depth 8 txt:- |
+    sed -n 's/^[0-9]*,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk '
+      function flush() {
+        if (rows >= 4) print (enabled ? "enabled" : "greyed")
+        rows = 0; enabled = 0
+      }
+      function row_done() {
+        if (ink) { rows++; if (black || (blue && white)) enabled = 1 } else flush()
+        ink = black = white = blue = 0
+      }
+      $1 != y { if (NR > 1) row_done(); y = $1 }
+      {
+        r = $2; g = $3; b = $4
+        hi = r; if (g > hi) hi = g; if (b > hi) hi = b
+        lo = r; if (g < lo) lo = g; if (b < lo) lo = b
+        if (hi < 80) { ink = 1; black = 1 }
+        else if (b > r + 60) blue = 1
+        else if (lo > 245) white = 1
+        else if (hi - lo < 16 && hi > 80 && hi < 200) ink = 1
+        if (blue && white) ink = 1
+      }
+      END { row_done(); flush() }' | paste -sd ' '
 }
 check_never_maximised() {
   local how frame items
@@ -211,23 +225,36 @@ check_never_maximised() {
     [ "$frame" = $'zoomed 0\nwindow 259 189 847 506' ] ||
       fail "$how left the window maximised or moved it: $frame"
   done
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+space
-  wait_for 50 probe menu >/dev/null || fail "Alt+Space opened no system menu"
-  sleep 0.3
-  items=$(menu_items)
-  cp "$scratch/menu.png" "$build/windows-menu.png"
-  xdotool key Escape
-  # Restore, Move, Size, Minimize, Maximize, the separator and Close.
-  [[ $items == "greyed enabled greyed enabled greyed greyed enabled" ]] ||
-    fail "the system menu after a maximise is not that of a restored window: $items"
-  xdotool mousemove --window "$window" 300 -10 mousedown 1 sleep 0.2 mousemove_relative 20 15 \
-    sleep 0.2 mousemove_relative 20 15 sleep 0.2 mouseup 1
+  # The window manager knows it unmaximised too.
+  ! xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED ||
+    fail "the window manager has the window maximised: $(xprop -id "$window" _NET_WM_STATE)"
+  # The caption, dragged by 40, 30, moves the window so far.
+  xdotool mousemove --window "$window" 300 -10
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mousemove_relative 20 15
+  sleep 0.2
+  xdotool mousemove_relative 20 15
+  sleep 0.2
+  xdotool mouseup 1
   sleep 0.5
   frame=$(probe frame "$caption")
   grep -q '^window 299 219 847 506$' <<<"$frame" ||
     fail "the caption, dragged, moved the window so: $frame"
   probe place "$caption" 259 189 >/dev/null
+  # Openbox takes Alt+Space for its own menu: the system menu is opened as the key opens it.
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  probe sysmenu "$caption"
+  wait_for 50 probe menu >/dev/null || fail "the window's system menu did not open"
+  sleep 0.3
+  items=$(menu_items)
+  cp "$scratch/menu.png" "$build/windows-menu.png"
+  xdotool key Escape
+  wait_for 50 bash -c "! wine '$winprobe' menu >/dev/null 2>&1" || fail "Escape left the system menu open"
+  # Restore, Move, Size, Minimize, Maximize, Close and wine's About Wine.
+  [[ $items == "greyed enabled greyed enabled greyed enabled"* ]] ||
+    fail "the system menu after a maximise is not that of a restored window: $items"
 }
 
 # --- The game from the zip, started in its folder.

@@ -10,6 +10,8 @@
 //   winprobe showmax CAPTION         ShowWindow(SW_MAXIMIZE), then whether it is maximised and its
 //                                    outer rectangle
 //   winprobe postmax CAPTION         a posted WM_SYSCOMMAND SC_MAXIMIZE, then the same
+//   winprobe sysmenu CAPTION         opens its system menu, as Alt+Space does where the window
+//                                    manager does not take that key for its own menu
 //   winprobe menu                    the outer rectangle of the open menu, if one is
 //   winprobe workarea                the primary monitor's work area
 #include <windows.h>
@@ -151,6 +153,8 @@ int main()
         settle();
         std::printf("zoomed %d\n", IsZoomed(window) != 0);
         printOuter(window);
+    } else if (command == L"sysmenu") {
+        PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
     } else if (command == L"owner") {
         const HWND owner = GetWindow(window, GW_OWNER);
         wchar_t caption[256] = L"-";

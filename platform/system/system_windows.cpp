@@ -75,9 +75,11 @@ public:
         const MSG* msg = static_cast<const MSG*>(message);
         if (msg->hwnd != window_)
             return false;
-        // Another program may still ask a window without a maximise box to maximise.
+        // Another program may still ask a window without a maximise box to maximise. A posted
+        // message comes here first from the event loop, which has no result for it.
         if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_MAXIMIZE) {
-            *result = 0;
+            if (result)
+                *result = 0;
             return true;
         }
         if (msg->message == WM_WINDOWPOSCHANGING)
