@@ -70,18 +70,11 @@ public:
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-    bool nativeEventFilter(const QByteArray&, void* message, qintptr* result) override
+    bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
     {
         const MSG* msg = static_cast<const MSG*>(message);
         if (msg->hwnd != window_)
             return false;
-        // Another program may still ask a window without a maximise box to maximise. A posted
-        // message comes here first from the event loop, which has no result for it.
-        if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_MAXIMIZE) {
-            if (result)
-                *result = 0;
-            return true;
-        }
         if (msg->message == WM_WINDOWPOSCHANGING)
             holdPosition(*reinterpret_cast<WINDOWPOS*>(msg->lParam));
         return false;
@@ -90,8 +83,10 @@ public:
 private:
     void holdPosition(WINDOWPOS& position)
     {
-        // ShowWindow marks the window maximised before it moves it: the mark goes again, and the
-        // window stays where and as large as it was, with its frame redrawn as a restored one's.
+        // Another program may still ask a window without a maximise box to maximise, by
+        // ShowWindow or by WM_SYSCOMMAND, which goes through ShowWindow. It marks the window
+        // maximised before it moves it: the mark goes again, and the window stays where and as
+        // large as it was, with its frame redrawn as a restored one's.
         if (IsZoomed(window_)) {
             SetWindowLongPtrW(window_, GWL_STYLE,
                               GetWindowLongPtrW(window_, GWL_STYLE) & ~LONG_PTR(WS_MAXIMIZE));
