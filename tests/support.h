@@ -118,8 +118,9 @@ QString jpegError(int code);
 
 // The offscreen platform's screen, for a QApplication made while it lives: as ZARN_TEST_SCREEN
 // gives it ("1366x768 120": its pixels across and down, and its dots per inch, of which 96 are one
-// pixel to the logical pixel; "1366x768+400+100 96": a screen whose corner is at 400, 100), else one on which the window stands whole at its own place at every
-// ratio the tests use. Other platforms are left as they are.
+// pixel to the logical pixel; "1366x768+400+100 96": a screen whose corner is at 400, 100), else
+// one on which the window stands whole at its own place at every ratio the tests use. Other
+// platforms are left as they are.
 class TestScreen {
 public:
     TestScreen();
