@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 # check_install.sh [--hardened] BUILD_DIR: installs the build under a scratch prefix and checks
 # the installed files, the zarntower command and the window's identity under its own Xvfb and
-# headless weston; then builds the Debian package and checks it as lintian and dpkg see it.
+# headless weston, and the window's place on a small screen with a window manager; then builds the Debian package and checks it as lintian and dpkg see it.
 # --hardened also requires Debian's hardening in the packaged executable (scripts/package).
 set -euo pipefail
 hardened=false
@@ -50,7 +50,7 @@ wait_for() {
 }
 
 for tool in cmake cpack dpkg-deb lintian man desktop-file-validate appstreamcli Xvfb xwininfo xprop \
-  import convert weston; do
+  import convert weston openbox xmessage; do
   command -v "$tool" >/dev/null || fail "$tool is missing: scripts/check installs what this check needs"
 done
 
@@ -213,6 +213,69 @@ wm_class=$(xprop -display "$display" -id "$game_window" WM_CLASS)
   || fail "through a link of another name the window's class is: $wm_class"
 x11_class=$(sed 's/.*, "\(.*\)"$/\1/' <<<"$wm_class")
 stop "$game"
+
+# --- Small screens with a window manager and a panel, which keeps 40 pixels at the foot of the
+# screen out of the work area. The frame, whose size the window manager makes known only once it
+# has framed the window, is moved just enough to stand whole on the work area (it touches the
+# work area's right and bottom edges), or where it is larger, stands at the work area's corner.
+# small_screen WIDTH HEIGHT edges|corner
+small_screen() {
+  local width=$1 height=$2 expect=$3 area=$(($2 - 40))
+  "${no_display[@]}" Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset \
+    3>"$scratch/small-display" 2>"$scratch/small-xvfb.log" &
+  local small_xvfb=$!
+  pids+=("$small_xvfb")
+  wait_for test -s "$scratch/small-display" ||
+    fail "the small Xvfb did not start: $(cat "$scratch/small-xvfb.log")"
+  local small=:$(head -1 "$scratch/small-display")
+  : >"$scratch/small-display"
+  (exec "${no_display[@]}" DISPLAY="$small" openbox) >/dev/null 2>&1 &
+  local openbox=$!
+  pids+=("$openbox")
+  (exec "${no_display[@]}" DISPLAY="$small" xmessage -name zarn-panel \
+    -geometry "${width}x40+0+$area" panel) >/dev/null 2>&1 &
+  local panel=$!
+  pids+=("$panel")
+  panel_struts() {
+    xprop -display "$small" -name zarn-panel -f _NET_WM_STRUT_PARTIAL 32c \
+      -set _NET_WM_STRUT_PARTIAL "0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, $((width - 1))" 2>/dev/null &&
+      xprop -display "$small" -root _NET_WORKAREA | grep -q "= 0, 0, $width, $area"
+  }
+  wait_for panel_struts ||
+    fail "the panel does not keep the work area short: $(xprop -display "$small" -root _NET_WORKAREA)"
+  x11=("${no_display[@]}" DISPLAY="$small" QT_QPA_PLATFORM=xcb)
+  display=$small
+  start_game "$own" "$command"
+  # The frame from the client area's place and size and the frame's extents (left, right, top,
+  # bottom), as left, top, right and bottom edges.
+  frame_placed() {
+    local geometry extents x y w h left right top bottom
+    geometry=$(xwininfo -display "$small" -id "$game_window" |
+      sed -n 's/^  Absolute upper-left [XY]: *//p; s/^  Width: //p; s/^  Height: //p' | paste -sd ' ')
+    extents=$(xprop -display "$small" -id "$game_window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' |
+      tr -d ,)
+    read -r x y w h <<<"$geometry"
+    read -r left right top bottom <<<"$extents"
+    [ -n "$bottom" ] || return 1
+    frame="$((x - left)) $((y - top)) $((x + w + right)) $((y + h + bottom))"
+    if [ "$expect" = edges ]; then
+      [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -eq "$width" ] &&
+        [ $((y + h + bottom)) -eq "$area" ]
+    else
+      [ $((x - left)) -eq 0 ] && [ $((y - top)) -eq 0 ]
+    fi
+  }
+  frame=unknown
+  wait_for frame_placed ||
+    fail "on a screen of $width x $height the frame's edges (left, top, right, bottom) are $frame"
+  import -display "$small" -window root "$build/linux-small-$width.png" 2>/dev/null || true
+  stop "$game"
+  stop "$panel"
+  stop "$openbox"
+  stop "$small_xvfb"
+}
+small_screen 1024 600 edges
+small_screen 800 500 corner
 
 # --- The game on headless weston: its Wayland app id.
 "${no_display[@]}" weston --backend=headless-backend.so --socket=zt-check --idle-time=0 --no-config \

@@ -6,8 +6,8 @@
 # beside its picture (caption, its fixed frame and place, client size, the plates, one move by
 # clicks, Alt+X); the error box, alone while the window is created and owned by it after; then
 # the installer run silently, the game started through its Start menu shortcut, and the
-# uninstaller run silently, after which nothing the installer made is left; and last an
-# uninstall that finds the picture changed, which keeps it and says so.
+# uninstaller run silently, after which nothing the installer made is left; an uninstall that
+# finds the picture changed, which keeps it and says so; and last the window on a small screen.
 # Also: the header, the manifest, the licences and the console companion at a prompt; installing
 # again over a changed picture and over the shipped one; the installer and the uninstaller with
 # the game running.
@@ -221,12 +221,88 @@ check_frame() {
   import -window root "$build/windows-maximised.png" 2>/dev/null || true
 }
 
+# --- Never maximised: ShowWindow and a posted SC_MAXIMIZE leave the window restored, where and
+# as large as it was, its system menu with Restore greyed and Move enabled, its caption draggable.
+# The open menu's items from the top, each "enabled" or "greyed", read from the screen inside the
+# menu's border: an item is a run of rows with ink in them, black for an enabled item's text and
+# grey for a greyed one's, or white on the highlight's blue for the selected item, if enabled;
+# runs of a row or two are underlines and separators.
+menu_items() {
+  local menu x y w h
+  menu=$(probe menu) || return 1
+  read -r _ x y w h <<<"$menu"
+  import -window root "$scratch/menu.png" 2>/dev/null || return 1
+  convert "$scratch/menu.png" -crop "$((w - 8))x$((h - 8))+$((x + 4))+$((y + 4))" +repage \
+    -depth 8 txt:- |
+    sed -n 's/^[0-9]*,\([0-9]*\): (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+    awk '
+      function flush() {
+        if (rows >= 4) print (enabled ? "enabled" : "greyed")
+        rows = 0; enabled = 0
+      }
+      function row_done() {
+        if (ink) { rows++; if (black || (blue && white)) enabled = 1 } else flush()
+        ink = black = white = blue = 0
+      }
+      $1 != y { if (NR > 1) row_done(); y = $1 }
+      {
+        r = $2; g = $3; b = $4
+        hi = r; if (g > hi) hi = g; if (b > hi) hi = b
+        lo = r; if (g < lo) lo = g; if (b < lo) lo = b
+        if (hi < 80) { ink = 1; black = 1 }
+        else if (b > r + 60) blue = 1
+        else if (lo > 245) white = 1
+        else if (hi - lo < 16 && hi > 80 && hi < 200) ink = 1
+        if (blue && white) ink = 1
+      }
+      END { row_done(); flush() }' | paste -sd ' '
+}
+check_never_maximised() {
+  local how frame items
+  for how in showmax postmax; do
+    frame=$(probe "$how" "$caption")
+    [ "$frame" = $'zoomed 0\nwindow 259 189 847 506' ] ||
+      fail "$how left the window maximised or moved it: $frame"
+  done
+  # The window manager knows it unmaximised too.
+  ! xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED ||
+    fail "the window manager has the window maximised: $(xprop -id "$window" _NET_WM_STATE)"
+  # The caption, dragged by 40, 30, moves the window so far.
+  xdotool mousemove --window "$window" 300 -10
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mousemove_relative 20 15
+  sleep 0.2
+  xdotool mousemove_relative 20 15
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.5
+  frame=$(probe frame "$caption")
+  grep -q '^window 299 219 847 506$' <<<"$frame" ||
+    fail "the caption, dragged, moved the window so: $frame"
+  probe place "$caption" 259 189 >/dev/null
+  # Openbox takes Alt+Space for its own menu: the system menu is opened as the key opens it.
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  probe sysmenu "$caption"
+  wait_for 50 probe menu >/dev/null || fail "the window's system menu did not open"
+  sleep 0.3
+  items=$(menu_items)
+  cp "$scratch/menu.png" "$build/windows-menu.png"
+  xdotool key Escape
+  wait_for 50 bash -c "! wine '$winprobe' menu >/dev/null 2>&1" || fail "Escape left the system menu open"
+  # Restore, Move, Size, Minimize, Maximize, Close and wine's About Wine.
+  [[ $items == "greyed enabled greyed enabled greyed enabled"* ]] ||
+    fail "the system menu after a maximise is not that of a restored window: $items"
+}
+
 # --- The game from the zip, started in its folder.
 (cd "$folder" && exec wine ./ZarnTower.exe) >"$scratch/game.log" 2>&1 &
 game=$!
 pids+=("$game")
 wait_for 300 window_shown || fail "no game window from the zip"
 check_frame
+check_never_maximised
 play_one_move_and_exit "from the zip" zip
 wait "$game" || fail "the game from the zip ended with status $?"
 
@@ -594,5 +670,48 @@ close_game "after the installer was cancelled"
 wine "$installed/Uninstall.exe" /S || fail "the uninstaller failed"
 wineserver -w
 [ ! -e "$installed" ] || fail "the uninstaller left $(ls -A "$installed")"
+
+# --- A small screen at 120 dpi: 1366 x 768, with a panel that keeps the work area 40 pixels short
+# of its foot, on a desktop and in a wine prefix of its own. The window's frame, 1057 x 631 device
+# pixels at 120 dpi, cannot stand at 324, 236 (259, 189 in logical pixels): it is moved up and
+# left just enough to be whole on the work area.
+command -v xmessage >/dev/null || fail "xmessage is missing: scripts/check installs what this check needs"
+wineserver -k 2>/dev/null || true
+export WINEPREFIX="$scratch/small-wine"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$scratch/small-display" \
+  2>"$scratch/small-xvfb.log" &
+pids+=($!)
+wait_for 100 test -s "$scratch/small-display" ||
+  fail "the small Xvfb did not start: $(cat "$scratch/small-xvfb.log")"
+export DISPLAY=:$(head -1 "$scratch/small-display")
+openbox >/dev/null 2>&1 &
+pids+=($!)
+xmessage -name zarn-panel -geometry 1366x40+0+728 panel >/dev/null 2>&1 &
+pids+=($!)
+panel_struts() {
+  xprop -name zarn-panel -f _NET_WM_STRUT_PARTIAL 32c \
+    -set _NET_WM_STRUT_PARTIAL '0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 1365' 2>/dev/null &&
+    xprop -root _NET_WORKAREA | grep -q '= 0, 0, 1366, 728'
+}
+wait_for 100 panel_struts || fail "the panel does not keep the work area short: $(xprop -root _NET_WORKAREA)"
+wine wineboot -i >/dev/null 2>&1 || fail "wine cannot set up the small screen's prefix"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1 ||
+  fail "cannot set wine's dots per inch"
+wineserver -w
+area=$(probe workarea)
+[ "$area" = "workarea 0 0 1366 728" ] || fail "the small screen's work area is not 1366 x 728: $area"
+(cd "$folder" && exec wine ./ZarnTower.exe) >"$scratch/small.log" 2>&1 &
+game=$!
+pids+=("$game")
+wait_for 300 window_shown || fail "no game window on the small screen"
+sleep 0.5
+frame=$(probe frame "$caption")
+import -window root "$build/windows-smallscreen.png" 2>/dev/null || true
+grep -q '^window 309 97 1057 631$' <<<"$frame" ||
+  fail "on the small screen the window is not whole on the work area: $frame"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+x
+wait_for 100 game_gone || fail "Alt+X did not end the game on the small screen"
+wait "$game" || fail "the game on the small screen ended with status $?"
 
 echo "check_windows: all passed"

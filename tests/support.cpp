@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWindow>
 
@@ -412,7 +413,44 @@ bool ExpectedArrays::met() const
     return QTest::qVerify(wrong.isEmpty(), "arrays.met()", qPrintable(wrong), __FILE__, __LINE__);
 }
 
-Stop runInChild(const std::function<void()>& action)
+TestScreen::TestScreen() : oldPlatform_(qgetenv("QT_QPA_PLATFORM"))
+{
+    if (oldPlatform_ != "offscreen")
+        return;
+    // At twice the logical pixel the window at 259, 189 needs 2208 x 1348 pixels.
+    const QRegularExpressionMatch given =
+        QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)(?:\\+(\\d+)\\+(\\d+))? (\\d+)$"))
+            .match(qEnvironmentVariable("ZARN_TEST_SCREEN", QStringLiteral("2560x1600 96")));
+    if (!given.hasMatch())
+        qFatal("ZARN_TEST_SCREEN is no \"WIDTHxHEIGHT[+X+Y] DPI\"");
+    // The platform splits its arguments at every colon, as in a drive's name: the file is named
+    // from the folder it is in.
+    QFile file(dir_.filePath(QStringLiteral("screen.json")));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QStringLiteral(R"({"screens": [{"name": "test", "width": %1, "height": %2, )"
+                                  R"("x": %3, "y": %4, "logicalDpi": %5}]})")
+                       .arg(given.captured(1).toInt())
+                       .arg(given.captured(2).toInt())
+                       .arg(given.captured(3).toInt())
+                       .arg(given.captured(4).toInt())
+                       .arg(given.captured(5).toInt())
+                       .toUtf8()) < 0)
+        qFatal("cannot write the test screen's configuration");
+    file.close();
+    oldDir_ = QDir::currentPath();
+    QDir::setCurrent(dir_.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
+}
+
+TestScreen::~TestScreen()
+{
+    // The child processes a test starts choose their screens themselves.
+    qputenv("QT_QPA_PLATFORM", oldPlatform_);
+    if (!oldDir_.isEmpty())
+        QDir::setCurrent(oldDir_);
+}
+
+Stop runInChild(const std::function<void()>& action, const QStringList& environment)
 {
     // The child is this test program again, running only the current test and row; it does all
     // the test did up to here, then the action, and ends.
@@ -425,10 +463,14 @@ Stop runInChild(const std::function<void()>& action)
     QString test = QString::fromLatin1(QTest::currentTestFunction());
     if (const char* row = QTest::currentDataTag())
         test += u':' + QString::fromLatin1(row);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(childVariable, QStringLiteral("1"));
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    childEnvironment.insert(childVariable, QStringLiteral("1"));
+    for (const QString& variable : environment) {
+        const qsizetype equals = variable.indexOf(u'=');
+        childEnvironment.insert(variable.left(equals), variable.mid(equals + 1));
+    }
     QProcess child;
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(childEnvironment);
     // The stop is the program's own: the test framework's crash report stays out of it.
     // As text: Windows ends its lines with CR LF.
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-nocrashhandler"), test},

@@ -18,10 +18,12 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 namespace support {
 
@@ -133,6 +135,24 @@ public:
     [[nodiscard]] bool met() const;
 };
 
+// The offscreen platform's screen, for a QApplication made while it lives: as ZARN_TEST_SCREEN
+// gives it ("1366x768 120": its pixels across and down, and its dots per inch, of which 96 are one
+// pixel to the logical pixel; "1366x768+400+100 96": a screen whose corner is at 400, 100), else
+// one on which the window stands whole at its own place at every ratio the tests use. Other
+// platforms are left as they are.
+class TestScreen {
+public:
+    TestScreen();
+    ~TestScreen();
+    TestScreen(const TestScreen&) = delete;
+    TestScreen& operator=(const TestScreen&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    QString oldDir_;
+    QByteArray oldPlatform_;
+};
+
 // How a child process running an action ended: stopped (by abort(), say) rather than returning,
 // and what it wrote to its standard error. A range check that stops the program fails one check
 // so. The child runs the current test and row again up to the action; the program needs an
@@ -142,7 +162,8 @@ struct Stop {
     bool byAbort = false; // stopped by abort() itself, not by a crash on the way
     QString message;
 };
-Stop runInChild(const std::function<void()>& action);
+// environment adds or replaces variables of the child's ("NAME=value").
+Stop runInChild(const std::function<void()>& action, const QStringList& environment = {});
 
 // What a message box showed, read from the real box before it was closed with OK.
 struct Report {
@@ -210,7 +231,9 @@ private:
     {                                                                                              \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        std::optional<support::TestScreen> screen(std::in_place);                                  \
         TApplication application(argc, argv);                                                      \
+        screen.reset();                                                                            \
         InitializeProgram();                                                                       \
         support::failBoxesLeftOpen();                                                              \
         TestClass test;                                                                            \

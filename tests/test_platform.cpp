@@ -5,6 +5,7 @@
 // pastes.
 #include "support.h"
 
+#include "platform/components/button.h"
 #include "platform/components/convert.h"
 #include "platform/components/edit.h"
 #include "platform/components/exception.h"
@@ -938,6 +939,33 @@ private slots:
 
         timer.setInterval(20);
         QVERIFY(ticks.wait(5000));
+    }
+
+    // ---- the push button's mnemonic
+
+    void mnemonicClicksAtOnceUnlessTwoButtonsShareIt()
+    {
+        QWidget window;
+        TButton start(&window), again(&window), other(&window);
+        start.setText(QStringLiteral("&Start"));
+        again.setText(QStringLiteral("&Stop"));
+        other.setText(QStringLiteral("&Other"));
+        other.move(0, 40);
+        again.move(0, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy startClicks(&start, &QPushButton::clicked),
+            againClicks(&again, &QPushButton::clicked), otherClicks(&other, &QPushButton::clicked);
+        QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(otherClicks.count(), 1);
+        // Shared, the mnemonic moves the focus from one to the next and clicks neither.
+        QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+        QWidget* first = QApplication::focusWidget();
+        QVERIFY(first == &start || first == &again);
+        QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+        QVERIFY(QApplication::focusWidget() != first);
+        QVERIFY(QApplication::focusWidget() == &start || QApplication::focusWidget() == &again);
+        QCOMPARE(startClicks.count() + againClicks.count(), 0);
     }
 
     // ---- characters typed into the edit field

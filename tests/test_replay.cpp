@@ -386,13 +386,18 @@ private slots:
         QTest::newRow("Right") << QList<int>{Qt::Key_Right} << -1 << 7 << 650;
         QTest::newRow("Left") << QList<int>{Qt::Key_Left} << -1 << 5 << 750;
         QTest::newRow("Left and back") << QList<int>{Qt::Key_Left, Qt::Key_Right} << -1 << 6 << 700;
-        QTest::newRow("Page Up") << QList<int>{Qt::Key_PageUp} << -1 << 8 << 600;
-        QTest::newRow("Page Down twice")
-            << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown} << -1 << 2 << 900;
+        // A page right is PageUp on Qt's sliders, PageDown on Windows'.
+#if defined(Q_OS_WIN)
+        const int pageRight = Qt::Key_PageDown, pageLeft = Qt::Key_PageUp;
+#else
+        const int pageRight = Qt::Key_PageUp, pageLeft = Qt::Key_PageDown;
+#endif
+        QTest::newRow("a page right") << QList<int>{pageRight} << -1 << 8 << 600;
+        QTest::newRow("a page left twice") << QList<int>{pageLeft, pageLeft} << -1 << 2 << 900;
         QTest::newRow("End, then Right")
             << QList<int>{Qt::Key_End, Qt::Key_Right} << -1 << 19 << 50;
-        QTest::newRow("Home, then Left and Page Down")
-            << QList<int>{Qt::Key_Home, Qt::Key_Left, Qt::Key_PageDown} << -1 << 0 << 1000;
+        QTest::newRow("Home, then Left and a page left")
+            << QList<int>{Qt::Key_Home, Qt::Key_Left, pageLeft} << -1 << 0 << 1000;
         const int intervals[] = {1000, 950, 900, 850, 800, 750, 700, 650, 600, 550,
                                  500,  450, 400, 350, 300, 250, 200, 150, 100, 50};
         for (int position = 0; position <= 19; ++position)

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <cstdio>
 #include <utility>
 
 #include <jerror.h>
@@ -266,6 +267,65 @@ private slots:
         QCOMPARE(f->size(), QSize(841, 481));
     }
 
+    // The offscreen platform's frame is 2 pixels wide: 845 x 485 logical pixels in all, 843 x 483
+    // at 1.5 and 2 device pixels to the logical pixel. At 120 dpi a 1366 x 768 screen is 1093 x 614
+    // logical pixels.
+    void windowStandsWholeOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("room to spare") << "1366x768 96" << 1.0 << "259,189 845x485";
+        QTest::newRow("just room") << "1104x674 96" << 1.0 << "259,189 845x485";
+        QTest::newRow("a pixel short across") << "1103x674 96" << 1.0 << "258,189 845x485";
+        QTest::newRow("a pixel short down") << "1104x673 96" << 1.0 << "259,188 845x485";
+        QTest::newRow("1366 x 768 at 120 dpi") << "1366x768 120" << 1.0 << "248,129 845x485";
+        QTest::newRow("1920 x 1080 at twice") << "1920x1080 96" << 2.0 << "117,57 843x483";
+        QTest::newRow("1920 x 1080 at 1.5") << "1920x1080 96" << 1.5 << "259,189 843x483";
+        QTest::newRow("narrower than the window") << "800x600 96" << 1.0 << "0,115 845x485";
+        QTest::newRow("smaller than the window") << "640x480 96" << 1.0 << "0,0 845x485";
+        // 259, 189 is on no screen: the window goes to the one there is.
+        QTest::newRow("screen from 400, 100") << "1366x768+400+100 96" << 1.0 << "400,189 845x485";
+    }
+
+    void windowStandsWholeOnTheScreen()
+    {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows places the window by its messages, which the offscreen platform sends none "
+              "of; the Windows check places it on a small screen");
+#endif
+        QFETCH(QString, screen);
+        QFETCH(double, scale);
+        QFETCH(QString, frame);
+        const support::Stop child = support::runInChild(
+            [] {
+                Game game;
+                const QRect outer = game.form()->frameGeometry();
+                std::fprintf(stderr, "frame %d,%d %dx%d\n", outer.x(), outer.y(), outer.width(),
+                             outer.height());
+            },
+            {QStringLiteral("ZARN_TEST_SCREEN=") + screen,
+             QStringLiteral("QT_SCALE_FACTOR=") + QString::number(scale)});
+        QVERIFY2(!child.aborted, qPrintable(child.message));
+        const QRegularExpressionMatch shown =
+            QRegularExpression(QStringLiteral("^frame (.*)$"), QRegularExpression::MultilineOption)
+                .match(child.message);
+        QVERIFY2(shown.hasMatch(), qPrintable(child.message));
+        QCOMPARE(shown.captured(1).trimmed(), frame);
+    }
+
+    void windowStaysWhereThePlayerMovesIt()
+    {
+        Game game;
+        TForm1* f = game.form();
+        f->move(500, 400);
+        QCOMPARE(f->pos(), QPoint(500, 400));
+        f->hide();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCOMPARE(f->pos(), QPoint(500, 400));
+    }
+
     void autoSolveDisabledUntilTheFirstGame()
     {
         QWidget bare;
@@ -292,12 +352,50 @@ private slots:
         slider->setFocus();
         QTest::keyClick(slider, Qt::Key_Right);
         QCOMPARE(slider->value(), 7);
-        QTest::keyClick(slider, Qt::Key_PageUp);
-        QCOMPARE(slider->value(), 9);
         QTest::keyClick(slider, Qt::Key_End);
         QCOMPARE(slider->value(), 19);
         QTest::keyClick(slider, Qt::Key_Right);
         QCOMPARE(slider->value(), 19);
+    }
+
+    // From the layout's 6 (700 ms a move): Windows' own slider moves left, to the slower end, on
+    // Up and PageUp; Qt's moves right on them.
+    void sliderKeysMoveAsTheSystemsSlidersDo_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("qtValue");
+        QTest::addColumn<int>("qtInterval");
+        QTest::addColumn<int>("windowsValue");
+        QTest::addColumn<int>("windowsInterval");
+        QTest::newRow("Up") << Qt::Key_Up << 7 << 650 << 5 << 750;
+        QTest::newRow("Down") << Qt::Key_Down << 5 << 750 << 7 << 650;
+        QTest::newRow("PageUp") << Qt::Key_PageUp << 8 << 600 << 4 << 800;
+        QTest::newRow("PageDown") << Qt::Key_PageDown << 4 << 800 << 8 << 600;
+        QTest::newRow("Left") << Qt::Key_Left << 5 << 750 << 5 << 750;
+        QTest::newRow("Right") << Qt::Key_Right << 7 << 650 << 7 << 650;
+        QTest::newRow("Home") << Qt::Key_Home << 0 << 1000 << 0 << 1000;
+        QTest::newRow("End") << Qt::Key_End << 19 << 50 << 19 << 50;
+    }
+
+    void sliderKeysMoveAsTheSystemsSlidersDo()
+    {
+        QFETCH(Qt::Key, key);
+#if defined(Q_OS_WIN)
+        QFETCH(int, windowsValue);
+        QFETCH(int, windowsInterval);
+        const int value = windowsValue, interval = windowsInterval;
+#else
+        QFETCH(int, qtValue);
+        QFETCH(int, qtInterval);
+        const int value = qtValue, interval = qtInterval;
+#endif
+        Game game;
+        TForm1* f = game.form();
+        QTest::keyClick(focused(), Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(focused(), f->TrackBar1);
+        QTest::keyClick(focused(), key);
+        QCOMPARE(f->TrackBar1->value(), value);
+        QCOMPARE(f->tmrReplaySteps->interval(), interval);
     }
 
     void aboutTextHasEighteenReadOnlyLines()
@@ -1129,15 +1227,16 @@ private slots:
         Game game;
         TForm1* f = game.form();
         f->edtMaxnum->setText(QStringLiteral("5"));
+        // A mnemonic clicks its button at once, as Enter and Space do: no wait for it.
         QTest::keyClick(focused(), Qt::Key_S, Qt::AltModifier);
-        QTRY_COMPARE(PlateCount, 5);
+        QCOMPARE(PlateCount, 5);
         QCOMPARE(PlateImages[5]->geometry(), support::slotRect(5, 1, 4, 5));
 
         QTest::keyClick(focused(), Qt::Key_O, Qt::AltModifier);
         QCOMPARE(focused(), f->TrackBar1);
 
         QTest::keyClick(focused(), Qt::Key_A, Qt::AltModifier);
-        QTRY_VERIFY(Solving);
+        QVERIFY(Solving);
         QCOMPARE(StepCount, 31);
         QVERIFY(!f->btnAutoSolve->isEnabled());
         QVERIFY(f->tmrReplaySteps->isEnabled());

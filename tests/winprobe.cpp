@@ -7,6 +7,13 @@
 //   winprobe maximize CAPTION        asks the window to maximise, then the client size
 //   winprobe owner CAPTION           the caption of the window that owns it ("-" for none)
 //   winprobe texts CAPTION           the text of every control in it, one a line
+//   winprobe showmax CAPTION         ShowWindow(SW_MAXIMIZE), then whether it is maximised and its
+//                                    outer rectangle
+//   winprobe postmax CAPTION         a posted WM_SYSCOMMAND SC_MAXIMIZE, then the same
+//   winprobe sysmenu CAPTION         opens its system menu, as Alt+Space does where the window
+//                                    manager does not take that key for its own menu
+//   winprobe menu                    the outer rectangle of the open menu, if one is
+//   winprobe workarea                the primary monitor's work area
 #include <windows.h>
 
 #include <cstdio>
@@ -22,6 +29,14 @@ std::string utf8(const wchar_t* text)
     if (size > 1)
         WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
     return out;
+}
+
+void printOuter(HWND window)
+{
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    std::printf("window %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left,
+                outer.bottom - outer.top);
 }
 
 void printClient(HWND window)
@@ -75,6 +90,23 @@ int main()
                     outer.bottom - outer.top);
         return 0;
     }
+    if (argv && argc == 2 && std::wstring(argv[1]) == L"menu") {
+        // Windows' menus, the system menu among them, are windows of this class.
+        const HWND menu = FindWindowW(L"#32768", nullptr);
+        if (!menu || !IsWindowVisible(menu))
+            return 1;
+        printOuter(menu);
+        return 0;
+    }
+    if (argv && argc == 2 && std::wstring(argv[1]) == L"workarea") {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        const RECT& work = monitor.rcWork;
+        std::printf("workarea %ld %ld %ld %ld\n", work.left, work.top, work.right - work.left,
+                    work.bottom - work.top);
+        return 0;
+    }
     if (!argv || argc < 3) {
         std::fputs("usage: winprobe frame|resize|maximize|owner|texts CAPTION [W H]\n", stderr);
         return 2;
@@ -113,6 +145,16 @@ int main()
         settle();
         printClient(window);
         std::printf("zoomed %d\n", IsZoomed(window) != 0);
+    } else if (command == L"showmax" || command == L"postmax") {
+        if (command == L"showmax")
+            ShowWindow(window, SW_MAXIMIZE);
+        else
+            PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        settle();
+        std::printf("zoomed %d\n", IsZoomed(window) != 0);
+        printOuter(window);
+    } else if (command == L"sysmenu") {
+        PostMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, L' ');
     } else if (command == L"owner") {
         const HWND owner = GetWindow(window, GW_OWNER);
         wchar_t caption[256] = L"-";

@@ -4,8 +4,23 @@
 #include "platform/components/button.h"
 
 #include <QKeyEvent>
+#include <QShortcutEvent>
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {}
+
+bool TButton::event(QEvent* event)
+{
+    // Qt shows a mnemonic's button pressed for 100 ms and clicks it only then; a desktop's
+    // button clicks at once, as for Enter and Space.
+    if (event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!shortcut->isAmbiguous()) {
+            click();
+            return true;
+        }
+    }
+    return QPushButton::event(event);
+}
 
 void TButton::keyPressEvent(QKeyEvent* event)
 {

@@ -5,10 +5,14 @@
 // with mmap.
 #include "platform/system/system.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdint>
 
@@ -33,11 +37,68 @@ void AttachStartingConsole() {}
 // No installer here replaces the program's files while it runs.
 void MarkProgramRunning() {}
 
-// A window manager gives a window whose size hints fix its size a frame that does not resize,
-// and puts the frame where the window asks.
+namespace {
+
+// Qt knows the frame's size when it first shows the window on some platforms, on X11 only once the
+// window manager has framed it, before the window is first exposed: the window is placed again
+// then, before the player can have moved it.
+class WholeFrame : public QObject {
+public:
+    WholeFrame(QWidget* window, QPoint outer) : QObject(window), window_(window), outer_(outer)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == window_ && event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            window_->windowHandle()->installEventFilter(this);
+            // The widget keeps its place to give the window when it shows it; the window's own
+            // asks the window manager to put the frame's corner there, as X11's gravity says.
+            const QPoint at = place();
+            window_->move(at);
+            window_->windowHandle()->setFramePosition(at);
+        } else if (object != window_ && event->type() == QEvent::Expose && !exposed_) {
+            exposed_ = true;
+            // The widget's move would go by the frame it knew when it was shown.
+            if (window_->windowHandle()->frameMargins() != margins_)
+                window_->windowHandle()->setFramePosition(place());
+        }
+        return false;
+    }
+
+private:
+    QPoint place()
+    {
+        margins_ = window_->windowHandle()->frameMargins();
+        const QScreen* screen = QGuiApplication::screenAt(outer_);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        return WholeOnArea(QRect(outer_, window_->size().grownBy(margins_)),
+                           screen->availableGeometry());
+    }
+
+    QWidget* window_;
+    QPoint outer_;
+    bool shown_ = false;
+    bool exposed_ = false;
+    QMargins margins_; // of the frame last placed
+};
+
+} // namespace
+
+// A window manager gives a window whose size hints fix its size a frame that does not resize, and
+// puts the frame where the window asks.
 void SetFixedFrame(QWidget* window, QPoint outer)
 {
     window->move(outer);
+    new WholeFrame(window, outer);
+}
+
+bool SliderUpKeysMoveToMinimum()
+{
+    return false;
 }
 
 int CaptionFrameWidth(const QString& caption)

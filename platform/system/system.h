@@ -4,9 +4,11 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <Qt>
 
+#include <algorithm>
 #include <cstddef>
 
 class QWidget;
@@ -39,9 +41,25 @@ void LimitBlockMapsForTests(std::size_t bytes);
 // would keep it resident.
 void ReturnFreedHeapMemory();
 
-// Gives a top-level window that cannot be resized the system's fixed frame, with that frame's
-// outer edge at outer, before the window is first shown.
+// Gives a top-level window that cannot be resized the system's fixed frame, before the window is
+// first shown. When shown, the frame's outer edge is at outer, or as near it as puts the whole
+// frame on the work area of the screen there (WholeOnArea).
 void SetFixedFrame(QWidget* window, QPoint outer);
+
+// The top-left of a frame moved as little as puts it whole on area; one larger than area has its
+// top-left at area's. The same rule on every system, in the system's own pixels.
+inline QPoint WholeOnArea(const QRect& frame, const QRect& area)
+{
+    const auto fit = [](int at, int length, int start, int room) {
+        return std::max(start, std::min(at, start + room - length));
+    };
+    return {fit(frame.x(), frame.width(), area.x(), area.width()),
+            fit(frame.y(), frame.height(), area.y(), area.height())};
+}
+
+// Whether Up and PageUp move a horizontal slider towards its minimum and Down and PageDown
+// towards its maximum, as the system's own sliders do; Qt's own move it the other way.
+bool SliderUpKeysMoveToMinimum();
 
 // How wide a window must be for its title bar to show caption whole, beside the icon and the
 // buttons the system draws there.

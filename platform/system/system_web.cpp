@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QTimer>
 #include <QWidget>
 
 #include <emscripten.h>
@@ -73,8 +74,11 @@ void prepareForPage()
     while (fonts.hasNext())
         QFontDatabase::addApplicationFont(fonts.next());
     qApp->installEventFilter(new PagePlacement(qApp));
-    // Nothing returns from the application's loop here; the program ends with its last window.
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [] { emscripten_force_exit(0); });
+    // Nothing returns from the application's loop here; the program ends with its last window,
+    // from a timer: ended inside the browser's own key handler (a mnemonic or Enter on Exit), it
+    // would show the page an error.
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed,
+                     [] { QTimer::singleShot(0, [] { emscripten_force_exit(0); }); });
 }
 Q_COREAPP_STARTUP_FUNCTION(prepareForPage)
 
@@ -131,6 +135,11 @@ void ReturnFreedHeapMemory() {}
 void SetFixedFrame(QWidget* window, QPoint outer)
 {
     window->move(outer);
+}
+
+bool SliderUpKeysMoveToMinimum()
+{
+    return false;
 }
 
 int CaptionFrameWidth(const QString& caption)

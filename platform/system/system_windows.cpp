@@ -67,7 +67,7 @@ namespace {
 // Qt gives its top-level windows a popup's style, whose size Windows does not hold to the
 // window's own limits as it does an ordinary window's, maximised or not; and it puts a window it
 // has not shown yet a few pixels off the place asked for. The window's own messages keep it as
-// its layout has it.
+// its layout has it, and first show it whole on the work area of its monitor, in device pixels.
 class FixedFrame : public QObject, public QAbstractNativeEventFilter {
 public:
     FixedFrame(QWidget* window, QPoint outer)
@@ -90,9 +90,14 @@ public:
 private:
     void holdPosition(WINDOWPOS& position)
     {
-        // Maximised on another program's request, it stays where and as large as it was.
+        // Another program may still ask a window without a maximise box to maximise, by
+        // ShowWindow or by WM_SYSCOMMAND, which goes through ShowWindow. It marks the window
+        // maximised before it moves it: the mark goes again, and the window stays where and as
+        // large as it was, with its frame redrawn as a restored one's.
         if (IsZoomed(window_)) {
-            position.flags |= SWP_NOMOVE | SWP_NOSIZE;
+            SetWindowLongPtrW(window_, GWL_STYLE,
+                              GetWindowLongPtrW(window_, GWL_STYLE) & ~LONG_PTR(WS_MAXIMIZE));
+            position.flags |= SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED;
             return;
         }
         if (!(position.flags & SWP_NOSIZE)) {
@@ -110,8 +115,21 @@ private:
         }
         if (shown_)
             return;
-        position.x = outer_.x();
-        position.y = outer_.y();
+        RECT outer{};
+        GetWindowRect(window_, &outer);
+        const QSize size = position.flags & SWP_NOSIZE
+                               ? QSize(outer.right - outer.left, outer.bottom - outer.top)
+                               : QSize(position.cx, position.cy);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromPoint({outer_.x(), outer_.y()}, MONITOR_DEFAULTTOPRIMARY),
+                        &monitor);
+        const RECT& work = monitor.rcWork;
+        const QPoint place =
+            WholeOnArea(QRect(outer_, size),
+                        QRect(work.left, work.top, work.right - work.left, work.bottom - work.top));
+        position.x = place.x();
+        position.y = place.y();
         position.flags &= ~UINT(SWP_NOMOVE);
         if (position.flags & SWP_SHOWWINDOW)
             shown_ = true;
@@ -130,6 +148,11 @@ void SetFixedFrame(QWidget* window, QPoint outer)
     window->setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     window->move(outer);
     new FixedFrame(window, outer);
+}
+
+bool SliderUpKeysMoveToMinimum()
+{
+    return true;
 }
 
 int CaptionFrameWidth(const QString& caption)
