@@ -3,8 +3,9 @@
 // check_web_firefox.mjs URL OUT_DIR: plays the served game in Firefox, in a window on the X server
 // named by DISPLAY, as check_web.mjs plays it in Chromium, and fails at the first thing that is
 // not as there: the window, its plates, a move, the counter, Auto Solve, the field, a text
-// pasted from the system's clipboard into the field and its error box, Alt+X. Screenshots go to
-// OUT_DIR as web-firefox-*.png. Run by check_web.sh.
+// pasted from the system's clipboard into the field and its error box, Alt+X, Alt+O, Alt+A,
+// Alt+S, the Tab order and the close button. Screenshots go to OUT_DIR as web-firefox-*.png. Run
+// by check_web.sh.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import { isWood, waitFor } from "./web/chromium.mjs";
@@ -230,7 +231,49 @@ try {
     if (await isVisible(page, "#screen"))
         fail("the window is still shown after the game has ended");
     await page.screenshot({ path: path.join(out, "web-firefox-ended.png") });
-    const errors = page.messages.filter((m) => /page error|abort/i.test(m));
+
+    // --- Again from the start at one device pixel a pixel: the keys Firefox might keep for its
+    // own menus (Alt with a letter), the Tab order, then the close button.
+    const second = await open(browser, url, 1);
+    if (!(await waitFor(60000, () => isVisible(second, "#screen"))))
+        fail("the page did not start the game again");
+    const onPole = async (pole) => (await woodAt(await shoot(second),
+                                                 [plateCentre(pole, 0), plateCentre(pole, 2)]))
+        .every((wood) => wood);
+    if (!(await waitFor(20000, () => onPole(1), 200)))
+        fail("at one device pixel a pixel the plates do not show the picture");
+    // Alt+O gives the slider the keys, End its fastest speed, and Alt+A solves at 50 ms a move.
+    await click(second, control.field);
+    await chord(second, "Alt", "o");
+    await second.keyboard.press("End");
+    await chord(second, "Alt", "a");
+    const asked = Date.now();
+    if (!(await waitFor(8000, () => onPole(3), 50)))
+        fail("Alt+A did not solve the game");
+    const solving = Date.now() - asked;
+    console.log(`Firefox: Alt+O, End, Alt+A: solved in ${solving} ms`);
+    if (solving > 1500)
+        fail(`after Alt+O and End the solution took ${solving} ms, as at the slower speeds`);
+    const pressed = async (keys, pole, what) => {
+        await click(second, control.field);
+        for (const key of keys) {
+            const [modifier, name] = key.includes("+") ? key.split("+") : [null, key];
+            if (modifier)
+                await chord(second, modifier, name);
+            else
+                await second.keyboard.press(name);
+        }
+        if (!(await waitFor(5000, () => onPole(pole), 100)))
+            fail(what);
+    };
+    await pressed(["Alt+s"], 1, "Alt+S did not start a new game");
+    await pressed(["Shift+Tab", "Shift+Tab", "Enter"], 3,
+                  "two Shift+Tab from the field and Enter did not press Auto Solve");
+    await pressed(["Tab", "Enter"], 1, "Tab from the field and Enter did not press Start/Restart");
+    await second.click("#close");
+    if (!(await waitFor(5000, async () => /has ended/.test(await textOf(second, "#status")))))
+        fail("the caption's close button did not end the game");
+    const errors = [...page.messages, ...second.messages].filter((m) => /page error|abort/i.test(m));
     if (errors.length)
         fail(`the page reported errors: ${errors.join(" | ")}`);
     console.log("check_web_firefox: all passed");
