@@ -3,17 +3,20 @@
 # SPDX-License-Identifier: MIT
 """webfont.py SOURCE OUTPUT: the face the page's program brings, Liberation Sans cut down to the
 characters it can show: its own texts and Qt's (printable ASCII), and whatever a player pastes
-into the field, which its error box repeats: Latin-1 covers the languages of Western Europe, and
-the ellipsis is Qt's for shortened texts. Anything else is drawn as the face's empty box. The
-cut face is a modified version under the font's licence, which reserves the name "Liberation",
-so it gets a name of its own, FAMILY. Needs Debian's python3-fonttools."""
+into the field, which its error box repeats: the characters of Windows' Western code page, whose
+"MS Sans Serif" the window asks for (Latin-1 with the euro sign, typographic quotes and dashes,
+and the ellipsis Qt draws in shortened texts). Anything else is drawn as the face's empty box.
+The cut face is a modified version under the font's licence, which reserves the name
+"Liberation", so it gets a name of its own, FAMILY. Needs Debian's python3-fonttools."""
 import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
 FAMILY = "ZarnTower Sans"
-CHARACTERS = [*range(0x20, 0x7F), *range(0xA0, 0x100), 0x2026]
+# The code page without its control characters; five of its bytes stand for nothing.
+CHARACTERS = [ord(c) for c in bytes([*range(0x20, 0x7F), *range(0x80, 0x100)])
+              .decode("cp1252", errors="ignore")]
 
 
 def main(source, output):
