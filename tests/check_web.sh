@@ -5,7 +5,7 @@
 # web server serves; unpacked and served on a free port of 127.0.0.1, the page is played in
 # headless Chromium by check_web.mjs (title, caption, client area, plates, a move, the counter,
 # Auto Solve and its ticks, the field, the error box, Alt+X, Alt+O, Alt+A, Alt+S, the Tab order,
-# the close button). Screenshots go to BUILD_DIR.
+# the close button), and in Firefox by check_web_firefox.mjs. Screenshots go to BUILD_DIR.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,18 +44,34 @@ for file in index.html qtloader.js ZarnTower.js ZarnTower.wasm LICENSE licences/
   licences/fonts-liberation2.copyright licences/emscripten.copyright; do
   [ -f "$site/$file" ] || fail "the zip holds no $file"
 done
+# --- Each file the page loads also compressed, gzip and brotli, the same bytes as the file, for a
+# server that sends them as they are; Python's server sends none, so they are set aside here.
+command -v brotli >/dev/null || fail "brotli is missing: scripts/package-web installs it"
+for file in index.html qtloader.js ZarnTower.js ZarnTower.wasm; do
+  [ -f "$site/$file.gz" ] && [ -f "$site/$file.br" ] || fail "the zip holds $file uncompressed only"
+done
+while IFS= read -r packed; do
+  file=${packed%.*}
+  [ -f "$file" ] || fail "the zip holds ${packed#"$site/"} but not ${file#"$site/"}"
+  case $packed in
+    *.gz) gzip -dc "$packed" ;;
+    *.br) brotli -dc "$packed" ;;
+  esac | cmp -s - "$file" || fail "${packed#"$site/"} is not ${file#"$site/"} compressed"
+  rm "$packed"
+done < <(find "$site" -maxdepth 1 -type f \( -name '*.gz' -o -name '*.br' \))
+
 extra=$(cd "$site" && find . -type f | sed 's|^\./||' | grep -v '^licences/' |
   grep -vx -e index.html -e qtloader.js -e ZarnTower.js -e ZarnTower.wasm -e LICENSE || true)
 [ -z "$extra" ] || fail "the zip holds more than the page needs: $extra"
 
-# --- playwright-core, once, into the build; Chromium is Debian's.
+# --- playwright-core and puppeteer-core, once, into the build; Chromium and Firefox are Debian's.
 node_dir=$build/node
 if [ ! -f "$node_dir/node_modules/playwright-core/package.json" ] ||
   ! cmp -s "$here/web/package-lock.json" "$node_dir/package-lock.json"; then
   mkdir -p "$node_dir"
   cp "$here/web/package.json" "$here/web/package-lock.json" "$node_dir/"
   (cd "$node_dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null) ||
-    fail "npm could not install playwright-core into $node_dir"
+    fail "npm could not install playwright-core and puppeteer-core into $node_dir"
 fi
 export ZARN_NODE_DIR=$node_dir
 
@@ -70,4 +86,33 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || fail "the web server did not start: $(cat "$scratch/server.log")"
 
+# tesseract's threads wait for one another by spinning, which on a busy machine makes one read
+# take minutes.
+export OMP_THREAD_LIMIT=1
+
 node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build"
+
+# --- The same page in Firefox ESR, in a window on an X server of its own (headless Firefox draws
+# no WebGL here), with xclip holding the text to paste on its clipboard.
+for tool in Xvfb xclip; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: scripts/package-web installs it"
+done
+[ -x "${ZARN_FIREFOX:-/usr/bin/firefox-esr}" ] || fail "no Firefox: scripts/package-web installs it"
+xvfb=
+stop_xvfb() {
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+}
+trap 'stop_xvfb; cleanup' EXIT
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+display=
+for _ in $(seq 100); do
+  display=$(cat "$scratch/display")
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+[ -n "$display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+DISPLAY=:$display node "$here/check_web_firefox.mjs" "http://127.0.0.1:$port/" "$build"

@@ -9,10 +9,12 @@
 # linker flag given as a library comes after Qt's.
 target_compile_options(zarn PUBLIC -fexceptions)
 target_link_libraries(zarn INTERFACE -fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
-# How a program for the page is linked: optimised for size, with the memory to start with and
+# The download: the game's code compiled as small as the compiler can make it.
+target_compile_options(zarn PUBLIC -Oz -flto)
+# How a program for the page is linked: as small as it can be, with the memory to start with and
 # the run-time functions Qt's code calls by name that Qt gives the programs it makes itself.
 function(zarn_web_program target)
-  target_link_options(${target} PRIVATE -Os "SHELL:-s INITIAL_MEMORY=50MB"
+  target_link_options(${target} PRIVATE -Oz -flto "SHELL:-s INITIAL_MEMORY=50MB"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16")
 endfunction()
 zarn_web_program(ZarnTower)
@@ -20,12 +22,27 @@ zarn_web_program(ZarnTower)
 target_link_options(ZarnTower PRIVATE
   "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/resources/Zarn.jpg@/Zarn.jpg")
 
-# The faces Linux puts in place of "MS Sans Serif", which the browser does not lend to the page.
+# The face Linux puts in place of "MS Sans Serif", which the browser does not lend to the page,
+# cut down to the characters the program can show (dist/web/webfont.py) by Debian's fonttools,
+# which Debian's own Python finds.
 find_file(ZARN_WEB_FONT LiberationSans-Regular.ttf PATHS /usr/share/fonts/truetype/liberation2
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(ZARN_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+  REQUIRED)
+set(zarn_web_face ${CMAKE_BINARY_DIR}/webfont/ZarnTowerSans-Regular.ttf)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/webfont)
+execute_process(COMMAND ${ZARN_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/dist/web/webfont.py
+  ${ZARN_WEB_FONT} ${zarn_web_face}.new RESULT_VARIABLE zarn_result)
+if(NOT zarn_result EQUAL 0)
+  message(FATAL_ERROR "dist/web/webfont.py could not cut the face (it needs python3-fonttools)")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZARN_WEB_FONT}
+  ${CMAKE_SOURCE_DIR}/dist/web/webfont.py)
 # Written only when it changes: a new resource file means a new link, which takes minutes.
+file(COPY_FILE ${zarn_web_face}.new ${zarn_web_face} ONLY_IF_DIFFERENT)
+file(REMOVE ${zarn_web_face}.new)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/webfonts.qrc CONTENT
-  "<RCC><qresource prefix=\"/fonts\"><file alias=\"LiberationSans-Regular.ttf\">@ZARN_WEB_FONT@</file></qresource></RCC>\n"
+  "<RCC><qresource prefix=\"/fonts\"><file alias=\"ZarnTowerSans-Regular.ttf\">@zarn_web_face@</file></qresource></RCC>\n"
   @ONLY)
 target_sources(ZarnTower PRIVATE ${CMAKE_BINARY_DIR}/webfonts.qrc)
 # This Qt is built without zstd, which Debian's rcc would otherwise compress with.
@@ -71,3 +88,17 @@ configure_file(/usr/share/common-licenses/GPL-3 ${CMAKE_BINARY_DIR}/licences/GPL
 install(FILES $<TARGET_FILE:ZarnTower> $<TARGET_FILE_DIR:ZarnTower>/ZarnTower.wasm
   ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/qtloader.js LICENSE DESTINATION .)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/licences DESTINATION .)
+
+# Each file the page loads also compressed, beside it: a web server that is told to can send
+# these as they are, gzip to any browser and brotli, smaller, to those that ask for it, rather
+# than compress the program on each request or not at all.
+find_program(ZARN_GZIP gzip REQUIRED)
+find_program(ZARN_BROTLI brotli REQUIRED)
+install(CODE "
+  file(GLOB zarn_served \"\${CMAKE_INSTALL_PREFIX}/*.html\" \"\${CMAKE_INSTALL_PREFIX}/*.js\"
+    \"\${CMAKE_INSTALL_PREFIX}/*.wasm\" \"\${CMAKE_INSTALL_PREFIX}/*.json\"
+    \"\${CMAKE_INSTALL_PREFIX}/*.webmanifest\" \"\${CMAKE_INSTALL_PREFIX}/*.svg\")
+  foreach(file IN LISTS zarn_served)
+    execute_process(COMMAND ${ZARN_GZIP} -9 -n -k -f \${file} COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${ZARN_BROTLI} -q 11 -k -f \${file} COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()")

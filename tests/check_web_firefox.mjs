@@ -1,0 +1,289 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
+// check_web_firefox.mjs URL OUT_DIR: plays the served game in Firefox, in a window on the X server
+// named by DISPLAY, as check_web.mjs plays it in Chromium, and fails at the first thing that is
+// not as there: the window, its plates, a move, the counter, Auto Solve, the field, a text
+// pasted from the system's clipboard into the field and its error box, Alt+X, Alt+O, Alt+A,
+// Alt+S, the Tab order and the close button. Screenshots go to OUT_DIR as web-firefox-*.png. Run
+// by check_web.sh.
+import { execFileSync, spawn } from "node:child_process";
+import path from "node:path";
+import { isWood, waitFor } from "./web/chromium.mjs";
+import { canvasBox, isVisible, launch, open, shooter, textOf } from "./web/firefox.mjs";
+
+const [url, out] = process.argv.slice(2);
+function fail(message)
+{
+    throw new Error(message);
+}
+
+// The window's layout, as check_web.mjs has it.
+const poleX = [0, 0, 288, 576];
+const plateCentre = (pole, level) => [poleX[pole] + 132, 342 - 30 * level];
+const control = {
+    autoSolve: [48, 448], restart: [376, 448], field: [460, 402],
+    counter: { x: 240, y: 384, width: 89, height: 41 },
+    fieldText: { x: 426, y: 394, width: 69, height: 17 },
+};
+
+// The text tesseract reads in a part of the window (in its logical pixels).
+async function read(page, part, name)
+{
+    const box = await canvasBox(page);
+    const file = path.join(out, `web-firefox-${name}.png`);
+    await page.screenshot({ path: file, clip: { x: box.x + part.x, y: box.y + part.y,
+                                                width: part.width, height: part.height } });
+    const framed = file.replace(/\.png$/, "-ocr.png");
+    execFileSync("convert", [file, "-bordercolor", "white", "-border", "20", framed]);
+    const mode = part.height > 60 ? "6" : "7";
+    return execFileSync("tesseract", [framed, "stdout", "--psm", mode],
+                        { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] })
+        .replace(/\s+/g, " ").trim();
+}
+
+async function click(page, [x, y], button = "left")
+{
+    const box = await canvasBox(page);
+    await page.mouse.click(box.x + x, box.y + y, { button });
+}
+
+async function chord(page, modifier, key)
+{
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+}
+
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// A text on X's clipboard, as another program would leave it there; xclip serves it until it
+// is ended.
+function clipboard(text)
+{
+    const owner = spawn("xclip", ["-selection", "clipboard", "-quiet"],
+                        { stdio: ["pipe", "ignore", "ignore"] });
+    owner.stdin.end(text);
+    return owner;
+}
+
+let owner = null;
+const browser = await launch();
+let failure = null;
+try {
+    const shoot = await shooter(browser);
+    const page = await open(browser, url, 2);
+    const woodAt = async (shot, points) => (await shot.many(points)).map(isWood);
+
+    // --- The page: its title, then the window under its caption.
+    const title = await page.title();
+    if (title !== "Hanoi's Tower Zarn")
+        fail(`the page's title is "${title}"`);
+    if (!(await waitFor(60000, () => isVisible(page, "#screen"))))
+        fail(`the game did not start within 60 s: ${page.messages.join(" | ")}`);
+    const caption = await waitFor(10000, async () => (await textOf(page, "#title")) || null);
+    if (caption !== "Hanoi's Tower -- Zarn")
+        fail(`the window's caption is "${caption}"`);
+    const box = await canvasBox(page);
+    if (box.width !== 841 || box.height !== 481)
+        fail(`the client area is ${box.width} x ${box.height}, not 841 x 481`);
+    const backing = await page.evaluate(() => {
+        const c = document.getElementById("screen");
+        return [c.width, c.height, window.devicePixelRatio];
+    });
+    if (backing[0] !== 841 * 2 || backing[1] !== 481 * 2)
+        fail(`at 2 device pixels a pixel the canvas holds ${backing.join(" x ")} pixels`);
+
+    // --- The first game: three plates of the picture on pole 1.
+    let shot = await waitFor(20000, async () => {
+        const s = await shoot(page);
+        return (await woodAt(s, [plateCentre(1, 2)]))[0] ? s : null;
+    }, 200);
+    if (!shot)
+        fail("the plates do not show the picture");
+    await shoot(page, path.join(out, "web-firefox-start.png"));
+    const start = await woodAt(shot, [
+        plateCentre(1, 0), plateCentre(1, 1), plateCentre(1, 2), plateCentre(1, 3),
+        [100, 342], [100, 312], [111, 312], [111, 282], [123, 282],
+        plateCentre(2, 0), plateCentre(3, 0)]);
+    const expected = [true, true, true, false, true, false, true, false, true, false, false];
+    if (start.join() !== expected.join())
+        fail(`the first game is not three plates on pole 1: ${start.join()}`);
+
+    // --- One move by two clicks, and the move counted.
+    await click(page, plateCentre(1, 2));
+    await pause(200);
+    await click(page, [700, 150]);
+    shot = await waitFor(5000, async () => {
+        const s = await shoot(page);
+        return (await woodAt(s, [plateCentre(3, 0)]))[0] ? s : null;
+    });
+    if (!shot)
+        fail("a click on plate 1 and one on pole 3 did not move it");
+    if ((await woodAt(shot, [plateCentre(1, 2)]))[0])
+        fail("plate 1 is still on pole 1 after its move");
+    await shoot(page, path.join(out, "web-firefox-move.png"));
+    const counter = await read(page, control.counter, "counter");
+    if (!/Move\s*#\s*1\b/.test(counter))
+        fail(`the move counter reads "${counter}", not "Move #1"`);
+
+    // --- A new game and Auto Solve: the three plates end on pole 3 (2.1 s at the first speed).
+    await click(page, control.restart);
+    await waitFor(5000, async () => (await woodAt(await shoot(page), [plateCentre(1, 2)]))[0]);
+    await click(page, control.autoSolve);
+    shot = await waitFor(8000, async () => {
+        const s = await shoot(page);
+        return (await woodAt(s, [plateCentre(3, 0), plateCentre(3, 1), plateCentre(3, 2)]))
+            .every((wood) => wood) ? s : null;
+    }, 200);
+    if (!shot)
+        fail("Auto Solve did not bring the three plates to pole 3");
+    await shoot(page, path.join(out, "web-firefox-solved.png"));
+
+    // --- The field: 12 typed and Enter give 11 plates, and the field says 11.
+    await click(page, control.field);
+    for (let i = 0; i < 3; ++i)
+        await page.keyboard.press("Backspace");
+    await page.keyboard.type("12");
+    await page.keyboard.press("Enter");
+    shot = await waitFor(5000, async () => {
+        const s = await shoot(page);
+        return (await woodAt(s, [plateCentre(1, 10)]))[0] ? s : null;
+    });
+    if (!shot)
+        fail("12 and Enter did not start a game of 11 plates");
+    const eleven = await woodAt(shot, [[8, 342], [8, 312], [20, 312], plateCentre(1, 10),
+                                       plateCentre(1, 11)]);
+    if (eleven.join() !== [true, false, true, true, false].join())
+        fail(`the game of 12 asked for is not 11 plates: ${eleven.join()}`);
+    await shoot(page, path.join(out, "web-firefox-eleven.png"));
+    await page.keyboard.press("Tab");
+    const field = await read(page, control.fieldText, "field");
+    if (field !== "11")
+        fail(`the field reads "${field}" after 12 was asked for, not 11`);
+
+    // --- "abc" pasted from the system's clipboard: Ctrl+V hands it to the game (the field
+    // itself refuses Ctrl+V), then Shift+Insert pastes it, and so does the field's menu.
+    owner = clipboard("abc");
+    await pause(300);
+    const emptyField = async () => {
+        await click(page, control.field);
+        for (let i = 0; i < 3; ++i)
+            await page.keyboard.press("Backspace");
+    };
+    await emptyField();
+    await chord(page, "Control", "v");
+    await pause(300);
+    await chord(page, "Shift", "Insert");
+    await page.keyboard.press("Tab");
+    await pause(300);
+    let pasted = await read(page, control.fieldText, "pasted");
+    if (pasted !== "abc")
+        fail(`Ctrl+V and Shift+Insert did not paste "abc": the field reads "${pasted}"`);
+    await emptyField();
+    await click(page, control.field, "right");
+    await pause(300);
+    await shoot(page, path.join(out, "web-firefox-menu.png"));
+    // P is the menu's Paste, which does nothing while it is greyed.
+    await page.keyboard.press("p");
+    await page.keyboard.press("Tab");
+    await pause(300);
+    pasted = await read(page, control.fieldText, "menu-pasted");
+    if (pasted !== "abc")
+        fail(`the field's menu did not paste "abc": the field reads "${pasted}"`);
+
+    // --- Enter in the field gives the error box with the pasted text; OK closes it, and the
+    // game goes on with its 11 plates.
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    await page.keyboard.press("Enter");
+    const whole = { x: 0, y: 0, width: 841, height: 481 };
+    const boxText = await waitFor(5000, async () => {
+        const text = await read(page, whole, "error");
+        return /abc.{0,2} is not a valid integer value\./.test(text) ? text : null;
+    }, 300);
+    if (!boxText)
+        fail(`no error box for "abc": the window reads "${await read(page, whole, "error")}"`);
+    await page.keyboard.press("Enter");
+    if (!(await waitFor(5000, async () =>
+        !/not a valid integer/.test(await read(page, whole, "after-error")), 300)))
+        fail("the error box stays after OK");
+    await click(page, plateCentre(1, 10));
+    await pause(200);
+    await click(page, [420, 150]);
+    shot = await waitFor(5000, async () => {
+        const s = await shoot(page);
+        return (await woodAt(s, [plateCentre(2, 0)]))[0] ? s : null;
+    });
+    if (!shot)
+        fail("after the error box a move by clicks does nothing");
+    if (!(await woodAt(shot, [[8, 342]]))[0])
+        fail("after the error box the game of 11 plates is gone");
+
+    // --- Alt+X ends the program, and the page says so.
+    await chord(page, "Alt", "x");
+    const ended = await waitFor(5000, async () => {
+        const text = (await isVisible(page, "#status")) && (await textOf(page, "#status"));
+        return text && /has ended/.test(text) ? text : null;
+    });
+    if (!ended)
+        fail(`Alt+X did not end the game: ${page.messages.slice(-5).join(" | ")}`);
+    if (await isVisible(page, "#screen"))
+        fail("the window is still shown after the game has ended");
+    await page.screenshot({ path: path.join(out, "web-firefox-ended.png") });
+
+    // --- Again from the start at one device pixel a pixel: the keys Firefox might keep for its
+    // own menus (Alt with a letter), the Tab order, then the close button.
+    const second = await open(browser, url, 1);
+    if (!(await waitFor(60000, () => isVisible(second, "#screen"))))
+        fail("the page did not start the game again");
+    const onPole = async (pole) => (await woodAt(await shoot(second),
+                                                 [plateCentre(pole, 0), plateCentre(pole, 2)]))
+        .every((wood) => wood);
+    if (!(await waitFor(20000, () => onPole(1), 200)))
+        fail("at one device pixel a pixel the plates do not show the picture");
+    // Alt+O gives the slider the keys, End its fastest speed, and Alt+A solves at 50 ms a move.
+    await click(second, control.field);
+    await chord(second, "Alt", "o");
+    await second.keyboard.press("End");
+    await chord(second, "Alt", "a");
+    const asked = Date.now();
+    if (!(await waitFor(8000, () => onPole(3), 50)))
+        fail("Alt+A did not solve the game");
+    const solving = Date.now() - asked;
+    console.log(`Firefox: Alt+O, End, Alt+A: solved in ${solving} ms`);
+    if (solving > 1500)
+        fail(`after Alt+O and End the solution took ${solving} ms, as at the slower speeds`);
+    const pressed = async (keys, pole, what) => {
+        await click(second, control.field);
+        for (const key of keys) {
+            const [modifier, name] = key.includes("+") ? key.split("+") : [null, key];
+            if (modifier)
+                await chord(second, modifier, name);
+            else
+                await second.keyboard.press(name);
+        }
+        if (!(await waitFor(5000, () => onPole(pole), 100)))
+            fail(what);
+    };
+    await pressed(["Alt+s"], 1, "Alt+S did not start a new game");
+    await pressed(["Shift+Tab", "Shift+Tab", "Enter"], 3,
+                  "two Shift+Tab from the field and Enter did not press Auto Solve");
+    await pressed(["Tab", "Enter"], 1, "Tab from the field and Enter did not press Start/Restart");
+    await second.click("#close");
+    if (!(await waitFor(5000, async () => /has ended/.test(await textOf(second, "#status")))))
+        fail("the caption's close button did not end the game");
+    const errors = [...page.messages, ...second.messages].filter((m) => /page error|abort/i.test(m));
+    if (errors.length)
+        fail(`the page reported errors: ${errors.join(" | ")}`);
+    console.log("check_web_firefox: all passed");
+} catch (e) {
+    failure = e.message;
+} finally {
+    owner?.kill();
+    await browser.close();
+}
+if (failure) {
+    console.error("FAIL (Firefox): " + failure);
+    process.exit(1);
+}

@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 The ZarnTower developers
+// SPDX-License-Identifier: MIT
+// firefox.mjs: what the Firefox check and the web benchmark share: Debian's Firefox ESR started
+// through puppeteer-core over WebDriver BiDi (installed by npm into a folder of the build, named by
+// ZARN_NODE_DIR), in a window on the X server named by DISPLAY, since headless Firefox gets no
+// WebGL here; the game's page opened in it, and its pixels read from screenshots.
+import { createRequire } from "node:module";
+import path from "node:path";
+import { Shot } from "./chromium.mjs";
+
+const require = createRequire(path.resolve(process.env.ZARN_NODE_DIR, "package.json"));
+const puppeteer = require("puppeteer-core");
+
+export async function launch()
+{
+    return puppeteer.launch({
+        browser: "firefox",
+        executablePath: process.env.ZARN_FIREFOX || "/usr/bin/firefox-esr",
+        headless: false,
+        defaultViewport: { width: 1000, height: 640 },
+    });
+}
+
+// Opens url in a page of its own, with the page's messages and errors kept; ratio is the device
+// pixel ratio.
+export async function open(browser, url, ratio = 1)
+{
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1000, height: 640, deviceScaleFactor: ratio });
+    page.messages = [];
+    page.on("console", (m) => page.messages.push(m.text()));
+    page.on("pageerror", (e) => page.messages.push("page error: " + e.message));
+    page.ratio = ratio;
+    await page.goto(url);
+    return page;
+}
+
+// Whether the element is laid out and not hidden.
+export async function isVisible(page, selector)
+{
+    return page.evaluate((selector) => {
+        const element = document.querySelector(selector);
+        return !!element && element.getClientRects().length > 0 &&
+               getComputedStyle(element).visibility !== "hidden";
+    }, selector);
+}
+
+export async function textOf(page, selector)
+{
+    return page.evaluate((selector) => document.querySelector(selector)?.textContent ?? "",
+                         selector);
+}
+
+// The canvas's place in the page, in CSS pixels.
+export async function canvasBox(page)
+{
+    return page.evaluate(() => {
+        const r = document.getElementById("screen").getBoundingClientRect();
+        return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+}
+
+// Decodes screenshots of the canvas in a blank page of the same browser.
+export async function shooter(browser)
+{
+    const helper = await browser.newPage();
+    return async (page, file) => {
+        const box = await canvasBox(page);
+        const png = Buffer.from(await page.screenshot({ clip: box, path: file }));
+        await helper.evaluate(async (data) => {
+            const blob = await (await fetch("data:image/png;base64," + data)).blob();
+            const bitmap = await createImageBitmap(blob);
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const context = canvas.getContext("2d");
+            context.drawImage(bitmap, 0, 0);
+            window.shot = context.getImageData(0, 0, bitmap.width, bitmap.height);
+        }, png.toString("base64"));
+        return new Shot(helper, box.width, box.height, page.ratio);
+    };
+}
