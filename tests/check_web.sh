@@ -44,8 +44,21 @@ for file in index.html qtloader.js ZarnTower.js ZarnTower.wasm LICENSE licences/
   licences/fonts-liberation2.copyright licences/emscripten.copyright; do
   [ -f "$site/$file" ] || fail "the zip holds no $file"
 done
-extra=$(cd "$site" && find . -type f | sed 's|^\./||' | grep -v '^licences/' |
-  grep -vx -e index.html -e qtloader.js -e ZarnTower.js -e ZarnTower.wasm -e LICENSE || true)
+# The page's icons, manifest and service worker, and the players' README.
+page_files=(README.txt manifest.json sw.js icons/32.png icons/64.png icons/256.png)
+for file in "${page_files[@]}"; do
+  [ -f "$site/$file" ] || fail "the zip holds no $file"
+done
+# Every licence text a copyright file leaves to Debian's common licences, Apache 2.0 among them.
+named=$(grep -oh '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$site"/licences/*.copyright |
+  sed 's|.*/||' | sort -u)
+grep -qx Apache-2.0 <<<"$named" || fail "no copyright file names Apache-2.0: $named"
+for licence in $named; do
+  [ -f "$site/licences/$licence" ] || fail "the zip holds no licences/$licence, which a copyright file names"
+done
+extra=$(cd "$site" && find . -type f | sed 's|^\./||' | grep -v -e '^licences/' -e '^icons/' |
+  grep -vx -e index.html -e qtloader.js -e ZarnTower.js -e ZarnTower.wasm -e LICENSE |
+  grep -vxF -f <(printf '%s\n' "${page_files[@]}") || true)
 [ -z "$extra" ] || fail "the zip holds more than the page needs: $extra"
 
 # --- playwright-core, once, into the build; Chromium is Debian's.
@@ -70,4 +83,4 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || fail "the web server did not start: $(cat "$scratch/server.log")"
 
-node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build"
+node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build" "$site"
