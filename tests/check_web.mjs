@@ -243,17 +243,11 @@ async function checkScreens(browser, shoot)
 
 
 // --- Touch, on a phone: taps move a plate as clicks do and press buttons, the slider follows a
-// finger, the field opens the on-screen keyboard and takes its digits, and a long press does
-// nothing of the page's.
+// finger, the field opens the on-screen keyboard and takes its digits, and a long press opens no
+// menu of the page.
 async function checkTouch(browser, shoot)
 {
-    const page = await open(browser, url, 3, phone(844, 390), () => {
-        window.pageMenus = 0;
-        window.addEventListener("contextmenu", (e) => {
-            if (!e.defaultPrevented)
-                ++window.pageMenus;
-        });
-    });
+    const page = await open(browser, url, 3, phone(844, 390));
     await started(page, shoot);
     const plates = async (points) => (await woodOn(await shoot(page), points)).join();
     await tap(page, plateCentre(1, 2));
@@ -284,16 +278,14 @@ async function checkTouch(browser, shoot)
     if (Date.now() - asked > 1500)
         fail(`after the slider was drawn to its end the solution took ${Date.now() - asked} ms`);
 
-    // A long press, on a plate and on the caption, selects nothing and opens no menu of the page.
-    for (const where of [await onPage(page, plateCentre(3, 0)), await onPage(page, [300, -11])]) {
-        await finger("touchStart", where);
-        await page.waitForTimeout(1200);
-        await finger("touchEnd");
-    }
-    const selected = await page.evaluate(() => String(window.getSelection()));
-    const menus = await page.evaluate(() => window.pageMenus);
-    if (selected || menus)
-        fail(`a long press selected "${selected}" and opened ${menus} menus of the page`);
+    // A long press opens no menu of the page, on the window or on its caption. Headless Chromium
+    // raises nothing for a long press, so the page is given the event a phone's browser raises.
+    const menus = await page.evaluate(() => ["screen", "title"].filter((id) => {
+        const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+        return document.getElementById(id).dispatchEvent(menu);
+    }));
+    if (menus.length)
+        fail(`a long press opens the page's menu on ${menus.join(" and ")}`);
 
     // The field: a tap gives the on-screen keyboard an input to type into; its digits reach it.
     await tap(page, control.field);
@@ -530,7 +522,6 @@ try {
     const [titleX, titleY] = await onPage(page, [380, 187]);
     await page.mouse.move(titleX, titleY);
     await page.mouse.down();
-    // Few steps: each redraws the whole canvas in software.
     for (let step = 1; step <= 3; ++step)
         await page.mouse.move(titleX - 250 * step, titleY + 200 * step);
     await page.mouse.up();
