@@ -517,6 +517,10 @@ try {
     }, 300);
     if (!boxText)
         fail(`no error box for "abc": the window reads "${await read(page, whole, "error")}"`);
+    // It first stands in the middle of the window, where Qt places it.
+    const placed = await locate(page, "integer", "error-place");
+    if (!placed || Math.abs(placed[0] - 470) > 120 || Math.abs(placed[1] - 220) > 80)
+        fail(`the error box does not stand in the middle of the window: its text is at ${placed}`);
     // Its title bar dragged far off the canvas, the box stays whole on it; a click on the board
     // behind it leaves it the keyboard.
     const [titleX, titleY] = await onPage(page, [380, 187]);

@@ -184,14 +184,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void EndProgram()
     emscripten_force_exit(0);
 }
 
-// The page has changed the scale it shows the window at, and with it the pixels a window has.
-extern "C" EMSCRIPTEN_KEEPALIVE void RedrawWindows()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
-            window->update();
-}
-
 // A wait inside an event would need the whole program rewritten for it (Asyncify), which makes it
 // half as large again and its link many times as long.
 bool SystemWaitsForModalBoxes()
