@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import path from "node:path";
 import { canvasBox, isWood, launch, median, open, shooter, waitFor } from "./web/chromium.mjs";
 
-const [url, out] = process.argv.slice(2);
+const [url, out, site] = process.argv.slice(2);
 const failures = [];
 function fail(message)
 {
@@ -25,6 +25,12 @@ const control = {
     fieldText: { x: 426, y: 394, width: 69, height: 17 },
 };
 
+// One thread: tesseract's threads wait for each other, spinning, and on a busy machine one read
+// took minutes.
+const ocrOptions = {
+    encoding: "utf8", stdio: ["ignore", "pipe", "ignore"], env: { ...process.env, OMP_THREAD_LIMIT: "1" },
+};
+
 // The text tesseract reads in a part of the window (in its logical pixels).
 async function read(page, part, name)
 {
@@ -36,21 +42,333 @@ async function read(page, part, name)
     const framed = file.replace(/\.png$/, "-ocr.png");
     execFileSync("convert", [file, "-bordercolor", "white", "-border", "20", framed]);
     const mode = part.height > 60 ? "6" : "7";
-    return execFileSync("tesseract", [framed, "stdout", "--psm", mode],
-                        { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] })
+    return execFileSync("tesseract", [framed, "stdout", "--psm", mode], ocrOptions)
         .replace(/\s+/g, " ").trim();
 }
 
-async function click(page, [x, y])
+// Where the window's point (x, y) is on the page, which may show the window smaller.
+async function onPage(page, [x, y])
 {
     const box = await canvasBox(page);
-    await page.mouse.click(box.x + x, box.y + y);
+    const k = box.width / 841;
+    return [box.x + x * k, box.y + y * k];
+}
+
+async function click(page, point, options = {})
+{
+    const [x, y] = await onPage(page, point);
+    await page.mouse.click(x, y, options);
+}
+
+async function tap(page, point)
+{
+    const [x, y] = await onPage(page, point);
+    await page.touchscreen.tap(x, y);
+}
+
+// Where tesseract reads word in the window, or null; the screenshot is read at twice its size.
+async function locate(page, word, name)
+{
+    const box = await canvasBox(page);
+    const file = path.join(out, `web-${name}.png`);
+    await page.screenshot({ path: file, clip: box });
+    const framed = file.replace(/\.png$/, "-ocr.png");
+    execFileSync("convert", [file, "-resize", "200%", "-bordercolor", "white", "-border", "20",
+                             framed]);
+    const table = execFileSync("tesseract", [framed, "stdout", "--psm", "11", "tsv"], ocrOptions);
+    for (const line of table.split("\n")) {
+        const cells = line.split("\t");
+        if (cells.length === 12 && cells[11].trim() === word) {
+            const [left, top, width, height] = cells.slice(6, 10).map(Number);
+            const k = 841 / box.width / (2 * page.ratio);
+            return [(left - 20 + width / 2) * k, (top - 20 + height / 2) * k];
+        }
+    }
+    return null;
+}
+
+// Records every line the page shows in its status, from before its own script runs.
+function recordStatus()
+{
+    window.statusSeen = [];
+    new MutationObserver(() => {
+        const line = document.getElementById("status");
+        if (line && window.statusSeen[window.statusSeen.length - 1] !== line.textContent)
+            window.statusSeen.push(line.textContent);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+// Messages the console shows that are the test's own: SwiftShader's note on the read-back of
+// the screenshots.
+const ownMessages = /GL Driver Message .*ReadPixels/;
+function quiet(page, what)
+{
+    const said = page.messages.filter((m) => !ownMessages.test(m));
+    if (said.length)
+        fail(`the console is not quiet ${what}: ${said.join(" | ")}`);
+}
+
+
+const woodOn = async (shot, points) => (await shot.many(points)).map(isWood);
+const started = async (page, shoot) => {
+    if (!(await waitFor(60000, () => page.isVisible("#screen"))))
+        fail(`the game did not start: ${page.messages.join(" | ")}`);
+    return waitFor(20000, async () => (await woodOn(await shoot(page), [plateCentre(1, 2)]))[0],
+                   200);
+};
+
+// --- Opened from a file: Chromium loads no program from one, and the page says what to do.
+async function checkFile(browser)
+{
+    const page = await open(browser, "file://" + path.resolve(site, "index.html"));
+    const said = await waitFor(20000, async () => {
+        const text = await page.textContent("#status");
+        return /only from a web server/.test(text) ? text : null;
+    });
+    await page.screenshot({ path: path.join(out, "web-file.png") });
+    if (!said)
+        fail(`opened from a file the page says "${await page.textContent("#status")}"`);
+    if (!/python3 -m http\.server.*http:\/\/localhost:8000\//.test(said))
+        fail(`opened from a file the page gives no command and address: "${said}"`);
+    const errors = page.messages.filter((m) => /page error/.test(m));
+    if (errors.length)
+        fail(`opened from a file the page throws: ${errors.join(" | ")}`);
+    await page.context().close();
+}
+
+// --- A browser without WebAssembly or WebGL: the page names what is missing. Chromium keeps
+// WebAssembly whatever its flags; a page where it is gone stands for a browser without it.
+async function checkLacking()
+{
+    const rows = [
+        { without: "WebAssembly", flags: [], init: () => { delete window.WebAssembly; },
+          says: /runs no WebAssembly/ },
+        { without: "WebGL", flags: ["--disable-webgl"], init: null, says: /has no WebGL/ },
+    ];
+    for (const { without, flags, init, says } of rows) {
+        const lacking = await launch(flags);
+        try {
+            const page = await open(lacking, url, 1, {}, init);
+            const text = await waitFor(10000, async () => {
+                const line = await page.textContent("#status");
+                return says.test(line) ? line : null;
+            });
+            if (!text)
+                fail(`without ${without} the page says "${await page.textContent("#status")}"`);
+        } finally {
+            await lacking.close();
+        }
+    }
+}
+
+// The page on a screen of width x height CSS pixels: the whole frame is shown, scaled down only
+// where it does not fit, with nothing to scroll, and drawn at the resolution it is shown at, or
+// at the window's own where that is less.
+async function checkFits(page, shoot, width, height, ratio, name)
+{
+    await page.waitForTimeout(300);
+    const seen = await page.evaluate(() => {
+        const frame = document.getElementById("frame").getBoundingClientRect();
+        const canvas = document.getElementById("screen");
+        const shown = Element.prototype.getBoundingClientRect.call(canvas);
+        const caption = document.getElementById("caption").getBoundingClientRect();
+        const room = document.documentElement;
+        return {
+            frame: [frame.left, frame.top, frame.right, frame.bottom], shown: shown.width,
+            pixels: [canvas.width, canvas.height], shownHeight: shown.height,
+            caption: caption.height, layout: window.innerWidth,
+            scroll: [room.scrollWidth - room.clientWidth, room.scrollHeight - room.clientHeight],
+        };
+    });
+    const [left, top, right, bottom] = seen.frame;
+    if (seen.layout !== width)
+        fail(`${name}: the page is laid out ${seen.layout} wide on a screen ${width} wide`);
+    if (left < -0.5 || top < -0.5 || right > width + 0.5 || bottom > height + 0.5)
+        fail(`${name}: the frame ${seen.frame.join(" ")} is cut on a screen of ${width} x ${height}`);
+    if (seen.scroll[0] > 0 || seen.scroll[1] > 0)
+        fail(`${name}: the page scrolls by ${seen.scroll.join(" x ")}`);
+    const scale = seen.shown / 841;
+    const fitted = Math.max((right - left) / width, (bottom - top) / height);
+    if (scale > 1.001 || (scale < 0.999 && fitted < 0.99))
+        fail(`${name}: the window is shown at ${scale.toFixed(3)}, filling ${fitted.toFixed(3)} of the screen`);
+    if (Math.abs(seen.caption - 22 * scale) > 0.5)
+        fail(`${name}: the caption is ${seen.caption} high at a scale of ${scale.toFixed(3)}`);
+    // Below one pixel a pixel, where Qt cannot draw, the window's own.
+    const drawnAt = Math.max(1, ratio * scale);
+    const want = [841 * drawnAt, 481 * drawnAt];
+    if (Math.abs(seen.pixels[0] - want[0]) > 1.5 || Math.abs(seen.pixels[1] - want[1]) > 1.5)
+        fail(`${name}: the canvas holds ${seen.pixels.join(" x ")} pixels, shown on ${want.map(Math.round).join(" x ")}`);
+    const drawn = await waitFor(5000, async () => {
+        const plates = await woodOn(await shoot(page), [plateCentre(1, 0), plateCentre(1, 2),
+                                                        plateCentre(1, 3), plateCentre(3, 0)]);
+        return plates.join() === [true, true, false, false].join();
+    }, 200);
+    if (!drawn)
+        fail(`${name}: the three plates are not drawn where they stand`);
+    await page.screenshot({ path: path.join(out, `web-${name}.png`) });
+    return scale;
+}
+
+// A phone's browser as Chromium emulates it, Android's, whose on-screen keyboard Qt opens.
+const phone = (width, height) => ({
+    viewport: { width, height }, isMobile: true, hasTouch: true,
+    userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/141.0.0.0 Mobile Safari/537.36",
+});
+
+async function checkScreens(browser, shoot)
+{
+    const screens = [
+        { name: "phone-portrait", width: 390, height: 844, ratio: 3, phone: true },
+        { name: "phone-landscape", width: 844, height: 390, ratio: 3, phone: true },
+        { name: "tablet", width: 820, height: 1180, ratio: 2, phone: true },
+        { name: "laptop", width: 800, height: 600, ratio: 1 },
+        // 150 % zoom in a window of 1280 x 720: CSS pixels of 1.5 device pixels.
+        { name: "zoom-150", width: 853, height: 480, ratio: 1.5 },
+        { name: "desktop", width: 1280, height: 800, ratio: 1 },
+    ];
+    for (const { name, width, height, ratio, phone: isPhone } of screens) {
+        const screen = isPhone ? phone(width, height) : { viewport: { width, height } };
+        const page = await open(browser, url, ratio, screen);
+        await started(page, shoot);
+        const scale = await checkFits(page, shoot, width, height, ratio, name);
+        console.log(`${name} (${width} x ${height} at ${ratio}): shown at ${scale.toFixed(3)}`);
+        if (name === "phone-portrait") {
+            // Turned, the phone shows the window larger, drawn anew at its new resolution.
+            await page.setViewportSize({ width: height, height: width });
+            await checkFits(page, shoot, height, width, ratio, "phone-turned");
+        }
+        await page.context().close();
+    }
+}
+
+
+// --- Touch, on a phone: taps move a plate as clicks do and press buttons, the slider follows a
+// finger, the field opens the on-screen keyboard and takes its digits, and a long press opens no
+// menu of the page.
+async function checkTouch(browser, shoot)
+{
+    const page = await open(browser, url, 3, phone(844, 390));
+    await started(page, shoot);
+    const plates = async (points) => (await woodOn(await shoot(page), points)).join();
+    await tap(page, plateCentre(1, 2));
+    await page.waitForTimeout(200);
+    await tap(page, [700, 150]);
+    if (!(await waitFor(5000, async () => (await plates([plateCentre(3, 0), plateCentre(1, 2)])) === "true,false")))
+        fail("a tap on plate 1 and one on pole 3 did not move it");
+    await page.screenshot({ path: path.join(out, "web-taps.png") });
+    await tap(page, control.restart);
+    if (!(await waitFor(5000, async () => (await plates([plateCentre(3, 0), plateCentre(1, 2)])) === "false,true")))
+        fail("a tap on Start/Restart did not start a new game");
+
+    // A finger on the slider's handle, drawn to its right end: the fastest speed.
+    const cdp = await page.context().newCDPSession(page);
+    const finger = async (type, point) => cdp.send("Input.dispatchTouchEvent", {
+        type, touchPoints: point ? [{ x: point[0], y: point[1] }] : [],
+    });
+    const [handleX, handleY] = await onPage(page, [143, 452]);
+    const [endX] = await onPage(page, [260, 452]);
+    await finger("touchStart", [handleX, handleY]);
+    for (let step = 1; step <= 8; ++step)
+        await finger("touchMove", [handleX + (endX - handleX) * step / 8, handleY]);
+    await finger("touchEnd");
+    await tap(page, control.autoSolve);
+    const asked = Date.now();
+    if (!(await waitFor(8000, async () => (await plates([plateCentre(3, 0), plateCentre(3, 2)])) === "true,true", 50)))
+        fail("a tap on Auto Solve did not solve the game");
+    if (Date.now() - asked > 1500)
+        fail(`after the slider was drawn to its end the solution took ${Date.now() - asked} ms`);
+
+    // A long press opens no menu of the page, on the window or on its caption. Headless Chromium
+    // raises nothing for a long press, so the page is given the event a phone's browser raises.
+    const menus = await page.evaluate(() => ["screen", "title"].filter((id) => {
+        const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+        return document.getElementById(id).dispatchEvent(menu);
+    }));
+    if (menus.length)
+        fail(`a long press opens the page's menu on ${menus.join(" and ")}`);
+
+    // The field: a tap gives the on-screen keyboard an input to type into; its digits reach it.
+    await tap(page, control.field);
+    await page.waitForTimeout(300);
+    const typing = await page.evaluate(() => document.activeElement.tagName);
+    if (typing !== "INPUT")
+        fail(`a tap on the field opens no on-screen keyboard: the page's focus is on ${typing}`);
+    await page.keyboard.press("Backspace");
+    await page.keyboard.insertText("5");
+    await tap(page, control.restart);
+    if (!(await waitFor(5000, async () => (await plates([plateCentre(1, 4), plateCentre(1, 5)])) === "true,false")))
+        fail(`the digit 5 from the on-screen keyboard did not give 5 plates: ${await plates([plateCentre(1, 2), plateCentre(1, 4), plateCentre(1, 5)])}`);
+    await page.screenshot({ path: path.join(out, "web-touch-field.png") });
+    quiet(page, "in play by touch");
+    await page.context().close();
+}
+
+// --- Offline once loaded, and installable: the service worker keeps the page's files in a
+// cache named by the version, and a worker that takes over drops the caches of other versions.
+async function checkOffline(browser, shoot)
+{
+    const page = await open(browser, url, 1);
+    await started(page, shoot);
+    const kept = () => page.evaluate(async () => {
+        const worker = await navigator.serviceWorker.getRegistration();
+        if (!worker || !worker.active || !navigator.serviceWorker.controller)
+            return null;
+        const names = await caches.keys();
+        const files = [];
+        for (const name of names)
+            for (const request of await (await caches.open(name)).keys())
+                files.push(new URL(request.url).pathname);
+        return { names, files };
+    });
+    const cached = await waitFor(20000, kept, 300);
+    if (!cached)
+        fail("no service worker took the page over");
+    if (cached.names.length !== 1 || !/^zarntower-\d+\.\d+\.\d+$/.test(cached.names[0]))
+        fail(`the page's files are kept in the caches ${cached.names.join(", ")}`);
+    for (const file of ["/", "/ZarnTower.wasm", "/ZarnTower.js", "/qtloader.js", "/manifest.json"])
+        if (!cached.files.includes(file))
+            fail(`the service worker keeps no ${file}: ${cached.files.join(" ")}`);
+    const cdp = await page.context().newCDPSession(page);
+    const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+    const why = installabilityErrors.map((e) => e.errorId).filter((id) => id !== "in-incognito");
+    if (why.length)
+        fail(`Chromium does not offer to install the page: ${why.join(", ")}`);
+    const { url: manifest, errors } = await cdp.send("Page.getAppManifest");
+    if (!manifest || errors.length)
+        fail(`the page's manifest ${manifest} has errors: ${errors.map((e) => e.message).join(" | ")}`);
+
+    await page.context().setOffline(true);
+    await page.reload();
+    if (!(await started(page, shoot)))
+        fail("offline, the page loaded once does not start the game again");
+    await click(page, plateCentre(1, 2));
+    await page.waitForTimeout(200);
+    await click(page, [700, 150]);
+    if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
+        fail("offline, a click on plate 1 and one on pole 3 did not move it");
+    await page.screenshot({ path: path.join(out, "web-offline.png") });
+
+    // A cache of another version goes once a worker takes over again.
+    await page.context().setOffline(false);
+    await page.evaluate(async () => {
+        await caches.open("zarntower-0.0.1");
+        await (await navigator.serviceWorker.getRegistration()).unregister();
+    });
+    await page.reload();
+    await started(page, shoot);
+    const again = await waitFor(20000, async () => {
+        const now = await kept();
+        return now && !now.names.includes("zarntower-0.0.1") ? now : null;
+    }, 300);
+    if (!again)
+        fail(`the cache of another version stays: ${(await kept())?.names.join(", ")}`);
+    await page.context().close();
 }
 
 const browser = await launch();
 try {
     const shoot = await shooter(browser);
-    const page = await open(browser, url, 2);
+    const page = await open(browser, url, 2, {}, recordStatus);
     const woodAt = async (shot, points) => (await shot.many(points)).map(isWood);
 
     // --- The page: its title, a line while the game loads, then the window under its caption.
@@ -58,11 +376,20 @@ try {
     if (title !== "Hanoi's Tower Zarn")
         fail(`the page's title is "${title}"`);
     const loading = await page.textContent("#status");
-    if (!/Loading/.test(loading))
+    if (!/Downloading|Compiling/.test(loading))
         fail(`no line while the game loads, but "${loading}"`);
     const shown = await waitFor(60000, () => page.isVisible("#screen"));
     if (!shown)
         fail(`the game did not start within 60 s: ${page.messages.join(" | ")}`);
+    // While it loads, the page says what it does: the share downloaded, then the compiling.
+    const lines = await page.evaluate(() => window.statusSeen);
+    const share = lines.findIndex((l) => /^Downloading the game: \d+ % of \d+\.\d MB$/.test(l));
+    const compiling = lines.findIndex((l) => /^Compiling the game/.test(l));
+    if (share < 0 || compiling < share)
+        fail(`while loading the page did not say its share downloaded, then compiling: ${lines.join(" | ")}`);
+    const description = await page.getAttribute('meta[name="description"]', "content");
+    if (!/Tower of Hanoi/.test(description || ""))
+        fail(`the page's description is "${description}"`);
     const caption = await waitFor(10000, async () => (await page.textContent("#title")) || null);
     if (caption !== "Hanoi's Tower -- Zarn")
         fail(`the window's caption is "${caption}"`);
@@ -190,6 +517,24 @@ try {
     }, 300);
     if (!boxText)
         fail(`no error box for "abc": the window reads "${await read(page, whole, "error")}"`);
+    // It first stands in the middle of the window, where Qt places it.
+    const placed = await locate(page, "integer", "error-place");
+    if (!placed || Math.abs(placed[0] - 470) > 120 || Math.abs(placed[1] - 220) > 80)
+        fail(`the error box does not stand in the middle of the window: its text is at ${placed}`);
+    // Its title bar dragged far off the canvas, the box stays whole on it; a click on the board
+    // behind it leaves it the keyboard.
+    const [titleX, titleY] = await onPage(page, [380, 187]);
+    await page.mouse.move(titleX, titleY);
+    await page.mouse.down();
+    for (let step = 1; step <= 3; ++step)
+        await page.mouse.move(titleX - 250 * step, titleY + 200 * step);
+    await page.mouse.up();
+    await page.waitForTimeout(300);
+    const dragged = await read(page, whole, "error-dragged");
+    if (!/abc.{0,2} is not a valid integer value/.test(dragged))
+        fail(`the error box dragged off the canvas is not whole on it: the window reads "${dragged}"`);
+    await click(page, [700, 150]);
+    await page.waitForTimeout(300);
     // OK, by the keyboard: the box goes, and the game goes on with its 11 plates.
     await page.keyboard.press("Enter");
     const gone = await waitFor(5000, async () => {
@@ -233,7 +578,13 @@ try {
         fail("at one device pixel a pixel the plates do not show the picture");
     // Alt+O gives the slider the keys, End its fastest speed, and Alt+A solves at 50 ms a move:
     // the 7 moves take well under the 2.1 s of the first speed.
-    await click(second, control.field);
+    // The field's menu, and Select All in it: the keys go back to the game, with no click.
+    await click(second, control.field, { button: "right" });
+    const entry = await waitFor(5000, () => locate(second, "Select", "menu"), 300);
+    if (!entry)
+        fail("the field's menu shows no Select All");
+    await click(second, entry);
+    await second.waitForTimeout(300);
     await second.keyboard.press("Alt+o");
     await second.keyboard.press("End");
     await second.keyboard.press("Alt+a");
@@ -262,9 +613,24 @@ try {
     await second.click("#close");
     if (!(await waitFor(5000, async () => /has ended/.test(await second.textContent("#status")))))
         fail("the caption's close button did not end the game");
-    const errors = [...page.messages, ...second.messages].filter((m) => /page error|abort/i.test(m));
-    if (errors.length)
-        fail(`the page reported errors: ${errors.join(" | ")}`);
+    quiet(page, "in play, with the error box, and after Alt+X");
+    quiet(second, "after the field's menu, and after the close button");
+
+    // --- Exit, the button, ends the game as quietly.
+    const third = await open(browser, url, 1);
+    if (!(await waitFor(60000, () => third.isVisible("#screen"))))
+        fail("the page did not start the game a third time");
+    await waitFor(20000, async () => (await woodAt(await shoot(third), [plateCentre(1, 2)]))[0], 200);
+    await click(third, control.exit);
+    if (!(await waitFor(5000, async () => /has ended/.test(await third.textContent("#status")))))
+        fail("Exit did not end the game");
+    quiet(third, "after Exit");
+
+    await checkFile(browser);
+    await checkLacking();
+    await checkScreens(browser, shoot);
+    await checkTouch(browser, shoot);
+    await checkOffline(browser, shoot);
     console.log("check_web: all passed");
 } catch (e) {
     failures.push(e.message);

@@ -60,8 +60,21 @@ while IFS= read -r packed; do
   rm "$packed"
 done < <(find "$site" -maxdepth 1 -type f \( -name '*.gz' -o -name '*.br' \))
 
-extra=$(cd "$site" && find . -type f | sed 's|^\./||' | grep -v '^licences/' |
-  grep -vx -e index.html -e qtloader.js -e ZarnTower.js -e ZarnTower.wasm -e LICENSE || true)
+# The page's icons, manifest and service worker, and the players' README.
+page_files=(README.txt manifest.json sw.js icons/32.png icons/64.png icons/256.png)
+for file in "${page_files[@]}"; do
+  [ -f "$site/$file" ] || fail "the zip holds no $file"
+done
+# Every licence text a copyright file leaves to Debian's common licences, Apache 2.0 among them.
+named=$(grep -oh '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$site"/licences/*.copyright |
+  sed 's|.*/||' | sort -u)
+grep -qx Apache-2.0 <<<"$named" || fail "no copyright file names Apache-2.0: $named"
+for licence in $named; do
+  [ -f "$site/licences/$licence" ] || fail "the zip holds no licences/$licence, which a copyright file names"
+done
+extra=$(cd "$site" && find . -type f | sed 's|^\./||' | grep -v -e '^licences/' -e '^icons/' |
+  grep -vx -e index.html -e qtloader.js -e ZarnTower.js -e ZarnTower.wasm -e LICENSE |
+  grep -vxF -f <(printf '%s\n' "${page_files[@]}") || true)
 [ -z "$extra" ] || fail "the zip holds more than the page needs: $extra"
 
 # --- playwright-core and puppeteer-core, once, into the build; Chromium and Firefox are Debian's.
@@ -90,7 +103,7 @@ done
 # take minutes.
 export OMP_THREAD_LIMIT=1
 
-node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build"
+node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build" "$site"
 
 # --- The same page in Firefox ESR, in a window on an X server of its own (headless Firefox draws
 # no WebGL here), with xclip holding the text to paste on its clipboard.

@@ -89,6 +89,39 @@ install(FILES $<TARGET_FILE:ZarnTower> $<TARGET_FILE_DIR:ZarnTower>/ZarnTower.wa
   ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/qtloader.js LICENSE DESTINATION .)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/licences DESTINATION .)
 
+# The page's icons, its manifest and service worker, which make it installable and let it play
+# offline once loaded, and the players' README.
+file(GLOB zarn_web_icons ${CMAKE_SOURCE_DIR}/resources/icons/*.png)
+file(COPY ${zarn_web_icons} DESTINATION ${CMAKE_BINARY_DIR}/icons)
+set(zarn_web_cached "./" index.html qtloader.js ZarnTower.js ZarnTower.wasm manifest.json)
+foreach(icon IN LISTS zarn_web_icons)
+  get_filename_component(icon ${icon} NAME)
+  list(APPEND zarn_web_cached icons/${icon})
+endforeach()
+list(TRANSFORM zarn_web_cached REPLACE "(.+)" "\"\\1\"")
+list(JOIN zarn_web_cached ", " ZARN_WEB_CACHED)
+configure_file(dist/web/sw.js ${CMAKE_BINARY_DIR}/sw.js @ONLY)
+configure_file(dist/web/manifest.json ${CMAKE_BINARY_DIR}/manifest.json COPYONLY)
+configure_file(dist/web/README.txt ${CMAKE_BINARY_DIR}/README.txt @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/sw.js ${CMAKE_BINARY_DIR}/manifest.json
+  ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
+install(FILES ${zarn_web_icons} DESTINATION icons)
+
+# Every licence text the copyright files name and leave to Debian's common licences (Apache 2.0,
+# the GPL 2, the LGPL 2.1, the MPL 2.0 among them), beside them.
+foreach(name IN LISTS zarn_licences)
+  file(READ ${CMAKE_BINARY_DIR}/licences/${name}.copyright zarn_copyright)
+  string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9+.-]*[A-Za-z0-9+]" zarn_named
+    "${zarn_copyright}")
+  foreach(licence IN LISTS zarn_named)
+    if(NOT EXISTS ${licence})
+      message(FATAL_ERROR "${name}'s copyright file names ${licence}, which is not there")
+    endif()
+    get_filename_component(file ${licence} NAME)
+    configure_file(${licence} ${CMAKE_BINARY_DIR}/licences/${file} COPYONLY)
+  endforeach()
+endforeach()
+
 # Each file the page loads also compressed, beside it: a web server that is told to can send
 # these as they are, gzip to any browser and brotli, smaller, to those that ask for it, rather
 # than compress the program on each request or not at all.

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 // system_web.cpp: the browser, where the page is the screen: the game's window fills the canvas
 // the page keeps for it, under a caption the page draws from the window's title; closing the
-// window ends the program, and the page says so. Fonts come with the program, memory from its
-// heap, which never shrinks, and output goes to the browser's console.
+// window ends the program, and the page says so. The keyboard goes where a desktop would give it.
+// Fonts come with the program, memory from its heap, which never shrinks, and output goes to the
+// browser's console.
 #include "platform/system/system.h"
 
 #include <QApplication>
@@ -11,11 +12,15 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QProxyStyle>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,6 +31,21 @@ std::size_t largestBlock = SIZE_MAX; // for tests
 // The page draws the caption above the canvas; it learns it through an event.
 EM_JS(void, announceCaption, (const char* caption), {
     window.dispatchEvent(new CustomEvent("windowcaption", {detail : UTF8ToString(caption)}));
+});
+
+// The program ends by throwing its exit status out of itself, which only a call of Emscripten's
+// own takes for an end: thrown through Qt's handler of a click or key it reached the browser as
+// an uncaught exception. It ends once the handler has returned, before the browser's next event
+// (a key's release) reaches a program that has ended.
+EM_JS(void, endProgramSoon, (), {
+    queueMicrotask(function() {
+        try {
+            _EndProgram();
+        } catch (e) {
+            if (!(e instanceof ExitStatus))
+                throw e;
+        }
+    });
 });
 
 // The one top-level window that is no dialog, box or popup: the game's.
@@ -44,8 +64,37 @@ QWidget* mainWindow()
     return nullptr;
 }
 
+// No window manager hands the keyboard on here: a click behind a modal box gives it to the
+// window behind, and a menu or box that closes leaves it with a window no longer shown. As on a
+// desktop, it goes to the modal box while one is open, else to the game's window.
+void giveKeyboardItsWindow()
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && focus->type() == Qt::Popup && focus->isVisible())
+        return;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = mainWindow();
+    if (owner && owner->windowHandle() && focus != owner->windowHandle())
+        owner->activateWindow();
+}
+
+// Qt lets a box be dragged by its title bar until little of it is left on the canvas, the only
+// screen there is; it stays whole on it.
+void keepOnScreen(QWidget* window)
+{
+    const QRect screen = window->screen()->geometry();
+    const QRect frame = window->frameGeometry();
+    const QPoint inside(std::clamp(frame.left(), screen.left(),
+                                   std::max(screen.left(), screen.right() + 1 - frame.width())),
+                        std::clamp(frame.top(), screen.top(),
+                                   std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+    if (inside != frame.topLeft())
+        window->move(inside);
+}
+
 // Gives the game's window the whole canvas, its frame being the page's, and tells the page its
-// caption.
+// caption; keeps boxes on the canvas and the keyboard with the window a desktop would give it.
 class PagePlacement : public QObject {
 public:
     using QObject::QObject;
@@ -60,9 +109,44 @@ protected:
                 window->setWindowState(window->windowState() | Qt::WindowFullScreen);
             announceCaption(window->windowTitle().toUtf8().constData());
         }
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWindow() && !isMainWindow(watched)) {
+            // Only a drag by its title bar: Qt places a box after it has moved it where it
+            // first stands.
+            if (event->type() == QEvent::Move && widget->windowType() == Qt::Dialog &&
+                (QGuiApplication::mouseButtons() & Qt::LeftButton))
+                keepOnScreen(static_cast<QWidget*>(watched));
+            // Once it is gone, whatever had the keyboard before takes it back.
+            if (event->type() == QEvent::Hide)
+                QTimer::singleShot(0, qApp, giveKeyboardItsWindow);
+        }
         return QObject::eventFilter(watched, event);
     }
 };
+
+// A tap on a field opens the on-screen keyboard at once, not only a second tap.
+class TouchStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_RequestSoftwareInputPanel)
+            return RSIP_OnMouseClick;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+// Qt's platform reports these in normal play, on the console a player may open: every copy to
+// the browser's clipboard, and a pointer over no window while a menu closes.
+QtMessageHandler qtMessages = nullptr;
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message == QLatin1String("copy succeeeded") ||
+        message == QLatin1String("window == 0 passed."))
+        return;
+    if (qtMessages)
+        qtMessages(type, context, message);
+}
 
 // Runs once the application object and its platform exist.
 void prepareForPage()
@@ -74,11 +158,12 @@ void prepareForPage()
     while (fonts.hasNext())
         QFontDatabase::addApplicationFont(fonts.next());
     qApp->installEventFilter(new PagePlacement(qApp));
-    // Nothing returns from the application's loop here; the program ends with its last window,
-    // from a timer: ended inside the browser's own key handler (a mnemonic or Enter on Exit), it
-    // would show the page an error.
-    QObject::connect(qApp, &QGuiApplication::lastWindowClosed,
-                     [] { QTimer::singleShot(0, [] { emscripten_force_exit(0); }); });
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, giveKeyboardItsWindow);
+    QApplication::setStyle(new TouchStyle);
+    // After the program's own handler for the messages of its start.
+    QTimer::singleShot(0, qApp, [] { qtMessages = qInstallMessageHandler(quietMessages); });
+    // Nothing returns from the application's loop here; the program ends with its last window.
+    QObject::connect(qApp, &QGuiApplication::lastWindowClosed, endProgramSoon);
 }
 Q_COREAPP_STARTUP_FUNCTION(prepareForPage)
 
@@ -92,6 +177,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void CloseMainWindow()
         return;
     if (QWidget* window = mainWindow())
         window->close();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void EndProgram()
+{
+    emscripten_force_exit(0);
 }
 
 // A wait inside an event would need the whole program rewritten for it (Asyncify), which makes it

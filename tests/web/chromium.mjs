@@ -9,42 +9,54 @@ import path from "node:path";
 const require = createRequire(path.resolve(process.env.ZARN_NODE_DIR, "package.json"));
 const { chromium } = require("playwright-core");
 
-export async function launch()
+// More arguments for Chromium (extra) take away what a browser may lack.
+export async function launch(extra = [])
 {
     return chromium.launch({
         executablePath: process.env.ZARN_CHROMIUM || "/usr/bin/chromium",
         headless: true,
         // WebGL, which Qt draws with, through the software renderer; root has no sandbox.
-        args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox"],
+        args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox", ...extra],
     });
 }
 
-// Opens url in a page of its own; ratio is the device pixel ratio.
-export async function open(browser, url, ratio = 1)
+// Opens url in a page of its own; ratio is the device pixel ratio, screen what else the context
+// emulates (its viewport, touch, a phone), and init a script run before the page's own. The
+// page's messages collect what the console shows and every request that failed.
+export async function open(browser, url, ratio = 1, screen = {}, init = null)
 {
     const context = await browser.newContext({
         viewport: { width: 1000, height: 640 },
         deviceScaleFactor: ratio,
+        ...screen,
     });
     const page = await context.newPage();
     page.messages = [];
     page.on("console", (m) => page.messages.push(m.text()));
     page.on("pageerror", (e) => page.messages.push("page error: " + e.message));
+    page.on("response", (r) => {
+        if (r.status() >= 400)
+            page.messages.push(`HTTP ${r.status()}: ${r.url()}`);
+    });
     page.ratio = ratio;
+    if (init)
+        await page.addInitScript(init);
     await page.goto(url);
     return page;
 }
 
-// The canvas's place in the page, in CSS pixels.
+// The canvas's place in the page, in CSS pixels, as shown: the page tells Qt the canvas's box
+// before its scale.
 export async function canvasBox(page)
 {
     return page.evaluate(() => {
-        const r = document.getElementById("screen").getBoundingClientRect();
+        const r = Element.prototype.getBoundingClientRect.call(document.getElementById("screen"));
         return { x: r.x, y: r.y, width: r.width, height: r.height };
     });
 }
 
-// A screenshot of the canvas whose pixels can be read at the window's own coordinates.
+// A screenshot of the canvas whose pixels can be read at the window's own coordinates; ratio is
+// its pixels to one of the window's.
 export class Shot {
     constructor(helper, width, height, ratio)
     {
@@ -79,15 +91,18 @@ export async function shooter(browser)
     return async (page, file) => {
         const box = await canvasBox(page);
         const png = await page.screenshot({ clip: box, path: file });
-        await helper.evaluate(async (data) => {
+        // The window's own width, which the page may show smaller.
+        const width = await page.evaluate(() => document.getElementById("screen").offsetWidth);
+        const pixels = await helper.evaluate(async (data) => {
             const blob = await (await fetch("data:image/png;base64," + data)).blob();
             const bitmap = await createImageBitmap(blob);
             const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
             const context = canvas.getContext("2d");
             context.drawImage(bitmap, 0, 0);
             window.shot = context.getImageData(0, 0, bitmap.width, bitmap.height);
+            return bitmap.width;
         }, png.toString("base64"));
-        return new Shot(helper, box.width, box.height, page.ratio);
+        return new Shot(helper, box.width, box.height, pixels / width);
     };
 }
 
