@@ -55,7 +55,8 @@ export async function textOf(page, selector)
 export async function canvasBox(page)
 {
     return page.evaluate(() => {
-        const r = document.getElementById("screen").getBoundingClientRect();
+        // The page gives Qt the canvas's box before its scale; this is where it is shown.
+        const r = Element.prototype.getBoundingClientRect.call(document.getElementById("screen"));
         return { x: r.x, y: r.y, width: r.width, height: r.height };
     });
 }
