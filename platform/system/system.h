@@ -3,6 +3,7 @@
 // system.h: the little that differs between the systems the game runs on.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QString>
 #include <Qt>
@@ -38,6 +39,10 @@ void ReturnFreedHeapMemory();
 // Gives a top-level window that cannot be resized the system's fixed frame, with that frame's
 // outer edge at outer, before the window is first shown.
 void SetFixedFrame(QWidget* window, QPoint outer);
+
+// The frame the system puts around dialog, a top-level window owned by another, as it will be
+// once dialog is on the screen; known before it is first shown.
+QMargins DialogFrameMargins(const QWidget* dialog);
 
 // How wide a window must be for its title bar to show caption whole, beside the icon and the
 // buttons the system draws there.

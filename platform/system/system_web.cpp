@@ -130,6 +130,15 @@ void SetFixedFrame(QWidget* window, QPoint outer)
     window->move(outer);
 }
 
+// A window in the page is drawn with a frame of its own, which Qt knows from the first.
+QMargins DialogFrameMargins(const QWidget* dialog)
+{
+    const QRect frame = dialog->frameGeometry();
+    const QRect client = dialog->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 int CaptionFrameWidth(const QString& caption)
 {
     // The page's caption: its text in about the application's face, and one close button.
