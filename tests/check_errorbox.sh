@@ -112,7 +112,9 @@ echo 'no picture' >"$scratch/game/Zarn.jpg"
 (cd "$scratch/game" && exec "$build/ZarnTower") >"$scratch/game.log" 2>&1 &
 game=$!
 pids+=("$game")
-wait_for box_shown || fail "no box for the failed start: $(cat "$scratch/game.log")"
+wait_for box_shown || wait_for box_shown ||
+  fail "no box for the failed start; the windows: $(xwininfo -root -tree | grep -o '"[^"]*"' | sort -u |
+    tr '\n' ' '); the game: $(cat "$scratch/game.log")"
 close_box "of the failed start"
 wait_for window_shown || fail "no window after the box of the failed start"
 
