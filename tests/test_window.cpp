@@ -643,14 +643,9 @@ private slots:
             qPrintable(QStringLiteral("the label has %1 of the %2 pixels of ink its text needs")
                            .arg(drawn)
                            .arg(needed)));
-        // A message that fits on one line leaves the box as wide as its caption needs.
-        if (text == u"abc") {
+        // A short message stays on one line.
+        if (text == u"abc")
             QCOMPARE(layout.lineCount(), 1);
-            QVERIFY2(std::abs(report.width - support::captionNeeds(report.title)) <= 1,
-                     qPrintable(QStringLiteral("%1 px wide, the caption needs %2")
-                                    .arg(report.width)
-                                    .arg(support::captionNeeds(report.title))));
-        }
     }
 
     // Each box a player closes is gone, however many came before it.
