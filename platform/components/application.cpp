@@ -25,8 +25,8 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// The standard box, refitted whenever Qt has sized it: no wider than the screen, its message
-// laid out whole, its frame centred on its owner's.
+// The standard box, refitted once Qt has sized it: no wider than the screen, its message laid
+// out whole, its frame centred on its owner's.
 class ErrorBox : public QMessageBox {
 public:
     ErrorBox(const QString& title, const QString& text, QWidget* owner)
@@ -44,14 +44,11 @@ protected:
         fit();
     }
 
+    // Once shown, the box keeps the size fitted here: Qt would size it anew as its layout asks.
     bool event(QEvent* event) override
     {
-        // Once shown, the box keeps the size fitted here rather than the one Qt would give it.
-        if (event->type() == QEvent::LayoutRequest && isVisible()) {
-            QDialog::event(event);
-            fit();
-            return true;
-        }
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            return QDialog::event(event);
         return QMessageBox::event(event);
     }
 
@@ -63,26 +60,25 @@ protected:
     }
 
 private:
-    void breakLongWords();
+    bool breakLongWords();
     void fit();
 
     QLabel* label_;
 };
 
-void ErrorBox::breakLongWords()
+bool ErrorBox::breakLongWords()
 {
-    // A wrapped message is laid out by a text document, which the label sets anew, as it lays
-    // the text out after each change of its size, to break at word boundaries alone; a word
-    // wider than the box ran past its edge.
-    QTextDocument* document = label_->findChild<QTextDocument*>();
+    // A wrapped message is laid out by a text document, which Qt tells to break a word wider than
+    // the box but which the label, as it lays the text out anew after each change of its size,
+    // sets to break at word boundaries alone: the word ran past the box's edge.
+    QTextDocument* document = label_ ? label_->findChild<QTextDocument*>() : nullptr;
     if (!document || !label_->wordWrap())
-        return;
+        return false;
     label_->heightForWidth(label_->width());
     QTextOption option = document->defaultTextOption();
-    if (option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere)
-        return;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
+    return true;
 }
 
 void ErrorBox::fit()
@@ -90,10 +86,8 @@ void ErrorBox::fit()
     const QMargins frame = DialogFrameMargins(this);
     const QRect screenArea = screen()->availableGeometry();
     const int width = std::min(this->width(), screenArea.width() - frame.left() - frame.right());
-    if (label_) {
-        breakLongWords();
+    if (breakLongWords())
         label_->updateGeometry();
-    }
     layout()->invalidate();
     setFixedSize(width,
                  layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : height());
