@@ -54,7 +54,8 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == label_ && event->type() == QEvent::Paint)
+        // Watching the label alone.
+        if (event->type() == QEvent::Paint)
             breakLongWords();
         return QMessageBox::eventFilter(watched, event);
     }
@@ -88,7 +89,6 @@ void ErrorBox::fit()
     const int width = std::min(this->width(), screenArea.width() - frame.left() - frame.right());
     if (breakLongWords())
         label_->updateGeometry();
-    layout()->invalidate();
     setFixedSize(width,
                  layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : height());
     if (QWidget* owner = parentWidget()) {
