@@ -575,6 +575,32 @@ private slots:
                                 .arg(window.y())));
     }
 
+    // Where the player has moved the window, partly off the screen.
+    void errorBoxStaysWhollyOnTheScreen_data()
+    {
+        QTest::addColumn<QPoint>("window");
+        QTest::newRow("past the right and bottom edges") << QPoint(1000, 900);
+        QTest::newRow("past the left and top edges") << QPoint(-700, -400);
+    }
+    void errorBoxStaysWhollyOnTheScreen()
+    {
+        QFETCH(QPoint, window);
+        Game game;
+        game.form()->move(window);
+        const support::Report report = game.restartWith(QStringLiteral("abc"));
+        QVERIFY(report.shown);
+        const QRect frame = report.geometry.marginsAdded(report.frame);
+        QVERIFY2(report.screen.contains(frame),
+                 qPrintable(QStringLiteral("the box's frame at %1, %2, %3 x %4")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
+        // At the screen's edge, not short of it.
+        QVERIFY(frame.left() == report.screen.left() || frame.right() == report.screen.right());
+        QVERIFY(frame.top() == report.screen.top() || frame.bottom() == report.screen.bottom());
+    }
+
     // The message, each a report of a count that is no integer.
     void errorBoxShowsItsWholeMessageWithinTheScreen_data()
     {
