@@ -7,7 +7,6 @@
 #include "platform/components/form.h"
 #include "platform/system/system.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
@@ -106,7 +105,6 @@ void ErrorBox::fit()
         // The client area's place: the system puts the frame around it.
         setGeometry(QRect(at + QPoint(frame.left(), frame.top()), size()));
     }
-    QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
 }
 
 } // namespace
