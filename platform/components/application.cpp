@@ -17,7 +17,6 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 TApplication* Application = nullptr;
@@ -95,7 +94,7 @@ void ErrorBox::fit()
         const QSize outer = size().grownBy(frame);
         // Centred, but wholly on the screen where the window is not.
         const auto centred = [](int start, int length, int inner, int first, int last) {
-            const int at = int(std::floor(start + (length - inner) / 2.0 + 0.5));
+            const int at = start + (length - inner) / 2;
             return std::max(first, std::min(at, last + 1 - inner));
         };
         const QPoint at(centred(around.x(), around.width(), outer.width(), screenArea.left(),
