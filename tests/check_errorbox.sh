@@ -54,6 +54,9 @@ wait_for xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 ||
   fail "openbox did not start"
 wait_for bash -c '! xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "not found"' ||
   fail "openbox did not start"
+# It names itself before it has taken up the windows already there; a window mapped meanwhile
+# can stay unmapped.
+sleep 1
 
 caption="Hanoi's Tower -- Zarn"
 box_caption="Hanoi's Tower Zarn"
@@ -114,7 +117,9 @@ game=$!
 pids+=("$game")
 wait_for box_shown || wait_for box_shown ||
   fail "no box for the failed start; the windows: $(xwininfo -root -tree | grep -o '"[^"]*"' | sort -u |
-    tr '\n' ' '); the game: $(cat "$scratch/game.log")"
+    tr '\n' ' '); the boxes: $(for id in $(xwininfo -root -tree | grep -F "\"$box_caption\"" | awk '{ print $1 }'); do
+      echo "$id $(xwininfo -id "$id" | grep -E 'Map State|geometry')"; done);
+    the game: $(cat "$scratch/game.log")"
 close_box "of the failed start"
 wait_for window_shown || fail "no window after the box of the failed start"
 
