@@ -384,6 +384,53 @@ xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+x
 wait_for 100 game_gone || fail "Alt+X did not end the game started at a prompt"
 
+# --- The error box centred on the window, frame on frame as Windows has them (GetWindowRect),
+# within a pixel: the box of a failed Start/Restart, and that of "abc" pasted into the field.
+command -v xclip >/dev/null || fail "xclip is missing: scripts/check installs what this check needs"
+# The outer rectangle of the window captioned $1, "left top width height".
+outer_of() {
+  probe frame "$1" | sed -n 's/^window //p'
+}
+box_centred() {
+  local b w bx by bw bh wx wy ww wh dx dy
+  b=$(outer_of "$box_caption")
+  w=$(outer_of "$caption")
+  read -r bx by bw bh <<<"$b" && read -r wx wy ww wh <<<"$w" ||
+    fail "no rectangle of the box $1 ('$b') or of the window ('$w')"
+  dx=$(((2 * bx + bw) - (2 * wx + ww)))
+  dy=$(((2 * by + bh) - (2 * wy + wh)))
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+    fail "the box $1 ($b) is off the centre of the window ($w) by $dx/2, $dy/2 px"
+}
+(cd "$broken" && exec wine ./ZarnTower.exe) >"$scratch/centred.log" 2>&1 &
+game=$!
+pids+=("$game")
+wait_for 300 box_shown || fail "no error box for a picture that is no JPEG"
+close_box "shown while the window is created"
+wait_for 300 window_shown || fail "no game window after the error box"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+s
+wait_for 100 box_shown || fail "Start/Restart showed no error box"
+sleep 0.5
+box_centred "of Start/Restart"
+import -window root "$build/windows-errorbox-centred.png" 2>/dev/null || true
+close_box "shown by Start/Restart"
+cp "$folder/Zarn.jpg" "$broken/Zarn.jpg"
+printf abc | xclip -selection clipboard -loops 1 &
+pids+=($!)
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+# Within the field, at 424..496 x 392..412 of the client area; its text replaced by the paste.
+xdotool mousemove --window "$window" 450 406 click 1
+xdotool key --clearmodifiers End BackSpace shift+Insert Return
+wait_for 100 box_shown || fail "abc pasted and Enter showed no error box"
+sleep 0.5
+box_centred "of abc"
+close_box "of abc"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+x
+wait_for 100 game_gone || fail "Alt+X did not end the game after the centred boxes"
+wait "$game" || fail "the game of the centred boxes ended with status $?"
+
 # --- The installer, silently, for all users.
 # The files of the Windows side, but for the temporary folders, where the uninstaller runs a copy
 # of itself that Windows removes at the next start.

@@ -8,25 +8,36 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
 #include "platform/components/timer.h"
 #include "platform/picture/jpegblocks.h"
+#include "platform/system/system.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 
 #include <jpeglib.h>
 
@@ -304,6 +315,39 @@ bool picturesFollowBoard()
                           __FILE__, __LINE__);
 }
 
+int captionNeeds(const QString& caption)
+{
+#if defined(Q_OS_WIN)
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        qFatal("Windows gives no caption metrics");
+    RECT text{};
+    const HDC dc = GetDC(nullptr);
+    const HFONT font = CreateFontIndirectW(&metrics.lfCaptionFont);
+    const HGDIOBJ old = SelectObject(dc, font);
+    std::wstring wide = caption.toStdWString();
+    DrawTextW(dc, wide.data(), int(wide.size()), &text, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    // The small icon, the caption's buttons, the fixed frame twice on either side, and 32 px of
+    // space between them.
+    const int pixels = int(text.right - text.left) + GetSystemMetrics(SM_CXSMICON) +
+                       3 * GetSystemMetrics(SM_CXSIZE) + 4 * GetSystemMetrics(SM_CXFIXEDFRAME) + 32;
+    return int(pixels / qGuiApp->devicePixelRatio() + 0.5);
+#else
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    QTextLayout layout(caption, font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const int bar = QFontMetrics(font).height() + 8;
+    return int(std::lround(line.naturalTextWidth())) + 4 * bar + 16;
+#endif
+}
+
 QString jpegError(int code)
 {
     return QStringLiteral("JPEG error #%1").arg(code);
@@ -507,7 +551,7 @@ Report closeReport(const std::function<void()>& action)
         report.buttons = box->standardButtons();
         report.owner = box->parentWidget();
         // The text and the OK button, in one face when they agree.
-        if (const QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        if (QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             report.face = QFontInfo(label->font()).family();
             report.pointSize = label->font().pointSize();
         }
@@ -517,6 +561,15 @@ Report closeReport(const std::function<void()>& action)
                 report.face += QStringLiteral(" / ") + face;
         }
         report.width = box->width();
+        report.geometry = box->geometry();
+        report.frame = DialogFrameMargins(box);
+        report.screen = box->screen()->availableGeometry();
+        if (QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            report.textFont = label->font();
+            report.textRect = QRect(label->mapTo(box, label->contentsRect().topLeft()),
+                                    label->contentsRect().size());
+            report.textShown = label->grab(label->contentsRect()).toImage();
+        }
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
         else

@@ -11,7 +11,10 @@
 #include "platform/components/image.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QImage>
 #include <QList>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPoint>
 #include <QProcess>
@@ -176,7 +179,19 @@ struct Report {
     QString face;             // the face of its text, and " / " that of OK where they differ
     int pointSize = 0;
     int width = 0;
+    QRect geometry;   // the client area Qt was asked for
+    QMargins frame;   // the frame the system file says the box gets around it
+    QRect screen;     // what its screen has for windows
+    QFont textFont;   // the message label's
+    QRect textRect;   // the part of the box the message label has for its text
+    QImage textShown; // that part as the label draws it
 };
+
+// How wide a window must be for the title bar to show caption whole, measured here as the
+// system measures it: Windows from its own metrics and caption font, in Qt's pixels; elsewhere
+// the window manager's bold title face, with an icon and three buttons each as wide as the bar
+// is high (the face's height and 8 px), and 16 px of margins.
+int captionNeeds(const QString& caption);
 
 // Runs action; a message box it opens is read and closed with its OK button.
 Report closeReport(const std::function<void()>& action);

@@ -12,15 +12,19 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QUrl>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -624,6 +628,167 @@ private slots:
             game.clickPole(2);
             QCOMPARE(f->Label4->text(), QStringLiteral("Move #1"));
         }
+    }
+
+    // ---- the error box
+
+    // What the field holds when Start/Restart is pressed, and the picture the game has; a
+    // picture that is no JPEG fails every new game.
+    void errorBoxIsCentredOnTheWindow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<bool>("brokenPicture");
+        QTest::newRow("no integer by Enter") << "abc" << true << false;
+        QTest::newRow("no integer by button") << "abc" << false << false;
+        QTest::newRow("400 digits") << QString(400, u'4') << true << false;
+        QTest::newRow("picture that is no JPEG") << "3" << false << true;
+    }
+    void errorBoxIsCentredOnTheWindow()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, byEnter);
+        QFETCH(bool, brokenPicture);
+        Game game(brokenPicture ? QByteArray("no picture") : support::shippedPicture());
+        TForm1* f = game.form();
+        f->edtMaxnum->setText(text);
+        const support::Report report = support::closeReport([&] {
+            if (byEnter) {
+                f->edtMaxnum->setFocus();
+                QTest::keyClick(f->edtMaxnum, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(f->btnRestart, Qt::LeftButton);
+            }
+        });
+        QVERIFY(report.shown);
+        QCOMPARE(report.owner, f);
+        const QPointF box = QRectF(report.geometry.marginsAdded(report.frame)).center();
+        const QPointF window = QRectF(f->frameGeometry()).center();
+        QVERIFY2(std::abs(box.x() - window.x()) <= 1 && std::abs(box.y() - window.y()) <= 1,
+                 qPrintable(QStringLiteral("the box's frame centres at %1, %2, the window's at "
+                                           "%3, %4")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(window.x())
+                                .arg(window.y())));
+    }
+
+    // Where the player has moved the window, partly off the screen: its corner this far from the
+    // screen's top-left or, past its bottom-right, from the bottom-right.
+    void errorBoxStaysWhollyOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("fromBottomRight");
+        QTest::addColumn<QPoint>("window");
+        QTest::newRow("past the right and bottom edges") << true << QPoint(-279, -123);
+        QTest::newRow("past the left and top edges") << false << QPoint(-700, -400);
+    }
+    void errorBoxStaysWhollyOnTheScreen()
+    {
+        QFETCH(bool, fromBottomRight);
+        QFETCH(QPoint, window);
+        Game game;
+        const QRect screen = game.form()->screen()->geometry();
+        game.form()->move((fromBottomRight ? screen.bottomRight() : screen.topLeft()) + window);
+        const support::Report report = game.restartWith(QStringLiteral("abc"));
+        QVERIFY(report.shown);
+        const QRect frame = report.geometry.marginsAdded(report.frame);
+        QVERIFY2(report.screen.contains(frame),
+                 qPrintable(QStringLiteral("the box's frame at %1, %2, %3 x %4")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
+        // At the screen's edge, not short of it.
+        QVERIFY(frame.left() == report.screen.left() || frame.right() == report.screen.right());
+        QVERIFY(frame.top() == report.screen.top() || frame.bottom() == report.screen.bottom());
+    }
+
+    // The message, each a report of a count that is no integer.
+    void errorBoxShowsItsWholeMessageWithinTheScreen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << "abc";
+        QTest::newRow("400 digits") << QString(400, u'4');
+        QTest::newRow("digits, then many words")
+            << QString(150, u'7') + QString(" x").repeated(200);
+        QTest::newRow("many words") << QString("ab ").repeated(120);
+    }
+    void errorBoxShowsItsWholeMessageWithinTheScreen()
+    {
+        QFETCH(QString, text);
+        Game game;
+        const support::Report report = game.restartWith(text);
+        QVERIFY(report.shown);
+        QCOMPARE(report.text, QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        const QRect frame = report.geometry.marginsAdded(report.frame);
+        QVERIFY2(frame.width() <= report.screen.width(),
+                 qPrintable(QStringLiteral("a frame %1 px wide on a screen of %2")
+                                .arg(frame.width())
+                                .arg(report.screen.width())));
+        // The text, broken at word boundaries where it can be and anywhere where it must, needs
+        // no more than the label has.
+        QTextLayout layout(report.text, report.textFont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(report.textRect.width());
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        QVERIFY2(layout.lineCount() > 0 && height <= report.textRect.height() + 0.5,
+                 qPrintable(QStringLiteral("%1 lines of %2 px in a label of %3 x %4")
+                                .arg(layout.lineCount())
+                                .arg(height / layout.lineCount())
+                                .arg(report.textRect.width())
+                                .arg(report.textRect.height())));
+        QVERIFY(QRect(QPoint(), report.geometry.size()).contains(report.textRect));
+        // And the label draws it so: as much ink as the text laid out so has, none of it cut off.
+        const QImage& shown = report.textShown;
+        QImage whole(shown.size(), QImage::Format_RGB32);
+        whole.setDevicePixelRatio(shown.devicePixelRatio());
+        whole.fill(Qt::white);
+        {
+            QPainter painter(&whole);
+            painter.setPen(Qt::black);
+            layout.draw(&painter, QPointF());
+        }
+        const auto ink = [](const QImage& image) {
+            const int paper = qGray(image.pixel(image.width() - 1, image.height() - 1));
+            qreal sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += std::max(0, paper - qGray(image.pixel(x, y))) / qreal(paper);
+            return sum;
+        };
+        const qreal drawn = ink(shown);
+        const qreal needed = ink(whole);
+        QVERIFY2(
+            std::abs(drawn - needed) <= 0.03 * needed,
+            qPrintable(QStringLiteral("the label has %1 of the %2 pixels of ink its text needs")
+                           .arg(drawn)
+                           .arg(needed)));
+        // A short message stays on one line.
+        if (text == u"abc")
+            QCOMPARE(layout.lineCount(), 1);
+    }
+
+    // Each box a player closes is gone, however many came before it.
+    void closedErrorBoxesLeaveNothingBehind()
+    {
+        Game game;
+        TForm1* f = game.form();
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(game.restartWith(QStringLiteral("abc")).shown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f->findChildren<QMessageBox*>().size(), 0);
+        int boxes = 0;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            boxes += qobject_cast<const QMessageBox*>(w) ? 1 : 0;
+        QCOMPARE(boxes, 0);
     }
 
     // A 5-plate game after an 11-plate one sets slots 0 to 4 and leaves slots 5 to 10 as the
@@ -1345,6 +1510,11 @@ private slots:
             titleMetrics.horizontalAdvance(report.title) + 2 * titleMetrics.height();
         QVERIFY2(report.width >= captionWidth,
                  qPrintable(QStringLiteral("%1 < %2").arg(report.width).arg(captionWidth)));
+        // Its short message leaves it exactly as wide as the system's title bar needs.
+        QVERIFY2(std::abs(report.width - support::captionNeeds(report.title)) <= 1,
+                 qPrintable(QStringLiteral("%1 px wide, the caption needs %2")
+                                .arg(report.width)
+                                .arg(support::captionNeeds(report.title))));
 
         const auto noGame = [&] {
             for (int k = 2; k <= MaxPlates; ++k)

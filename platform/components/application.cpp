@@ -9,11 +9,104 @@
 
 #include <QFont>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <algorithm>
 #include <exception>
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// The standard box, refitted once Qt has sized it: no wider than the screen, its message laid
+// out whole, its frame centred on its owner's.
+class ErrorBox : public QMessageBox {
+public:
+    ErrorBox(const QString& title, const QString& text, QWidget* owner)
+        : QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, owner),
+          label_(findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    {
+        if (label_)
+            label_->installEventFilter(this);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        fit();
+    }
+
+    // Once shown, the box keeps the size fitted here: Qt would size it anew as its layout asks.
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && isVisible())
+            return QDialog::event(event);
+        return QMessageBox::event(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Watching the label alone.
+        if (event->type() == QEvent::Paint)
+            breakLongWords();
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    bool breakLongWords();
+    void fit();
+
+    QLabel* label_;
+};
+
+bool ErrorBox::breakLongWords()
+{
+    // A wrapped message is laid out by a text document, which Qt tells to break a word wider than
+    // the box but which the label, as it lays the text out anew after each change of its size,
+    // sets to break at word boundaries alone: the word ran past the box's edge.
+    QTextDocument* document = label_ ? label_->findChild<QTextDocument*>() : nullptr;
+    if (!document || !label_->wordWrap())
+        return false;
+    label_->heightForWidth(label_->width());
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
+    return true;
+}
+
+void ErrorBox::fit()
+{
+    const QMargins frame = DialogFrameMargins(this);
+    const QRect screenArea = screen()->availableGeometry();
+    const int width = std::min(this->width(), screenArea.width() - frame.left() - frame.right());
+    if (breakLongWords())
+        label_->updateGeometry();
+    setFixedSize(width,
+                 layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : height());
+    if (QWidget* owner = parentWidget()) {
+        const QRect around = owner->window()->frameGeometry();
+        const QSize outer = size().grownBy(frame);
+        // Centred, but wholly on the screen where the window is not.
+        const auto centred = [](int start, int length, int inner, int first, int last) {
+            const int at = start + (length - inner) / 2;
+            return std::max(first, std::min(at, last + 1 - inner));
+        };
+        const QPoint at(centred(around.x(), around.width(), outer.width(), screenArea.left(),
+                                screenArea.right()),
+                        centred(around.y(), around.height(), outer.height(), screenArea.top(),
+                                screenArea.bottom()));
+        // The client area's place: the system puts the frame around it.
+        setGeometry(QRect(at + QPoint(frame.left(), frame.top()), size()));
+    }
+}
+
+} // namespace
 
 TApplication::TApplication(int argc, char* argv[])
 {
@@ -84,8 +177,7 @@ void TApplication::ShowException(const QString& message)
     // Owned by the main window once that is on the screen, so that the box stays above it; while
     // the window is being created the box stands alone.
     QWidget* owner = mainForm_ && mainForm_->isVisible() ? mainForm_.data() : nullptr;
-    auto* box =
-        new QMessageBox(QMessageBox::Critical, title_, reportText(message), QMessageBox::Ok, owner);
+    auto* box = new ErrorBox(title_, reportText(message), owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     // A window's font reaches no window it owns by itself.
     if (mainForm_)

@@ -101,6 +101,17 @@ bool SliderUpKeysMoveToMinimum()
     return false;
 }
 
+QMargins DialogFrameMargins(const QWidget* dialog)
+{
+    // The window manager frames a dialog as it framed its owner; the dialog's own frame is known
+    // only once the window manager has put it around it, after it is shown.
+    const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : dialog;
+    const QRect frame = owner->frameGeometry();
+    const QRect client = owner->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 int CaptionFrameWidth(const QString& caption)
 {
     // The window manager's face is its own; most draw the title font in bold, and an icon and up

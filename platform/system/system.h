@@ -3,6 +3,7 @@
 // system.h: the little that differs between the systems the game runs on.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -60,6 +61,10 @@ inline QPoint WholeOnArea(const QRect& frame, const QRect& area)
 // Whether Up and PageUp move a horizontal slider towards its minimum and Down and PageDown
 // towards its maximum, as the system's own sliders do; Qt's own move it the other way.
 bool SliderUpKeysMoveToMinimum();
+
+// The frame the system puts around dialog, a top-level window owned by another, as it will be
+// once dialog is on the screen; known before it is first shown.
+QMargins DialogFrameMargins(const QWidget* dialog);
 
 // How wide a window must be for its title bar to show caption whole, beside the icon and the
 // buttons the system draws there.

@@ -232,6 +232,15 @@ bool SliderUpKeysMoveToMinimum()
     return false;
 }
 
+// A window in the page is drawn with a frame of its own, which Qt knows from the first.
+QMargins DialogFrameMargins(const QWidget* dialog)
+{
+    const QRect frame = dialog->frameGeometry();
+    const QRect client = dialog->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 int CaptionFrameWidth(const QString& caption)
 {
     // The page's caption: its text in about the application's face, and one close button.

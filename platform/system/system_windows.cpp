@@ -155,6 +155,15 @@ bool SliderUpKeysMoveToMinimum()
     return true;
 }
 
+// Windows gives a window its frame as it is created, from its style, and Qt reads it then.
+QMargins DialogFrameMargins(const QWidget* dialog)
+{
+    const QRect frame = dialog->frameGeometry();
+    const QRect client = dialog->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 int CaptionFrameWidth(const QString& caption)
 {
     NONCLIENTMETRICSW metrics{};
