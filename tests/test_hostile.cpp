@@ -430,6 +430,34 @@ private slots:
                 first.constBits());
     }
 
+    // The picture may have 4,000,000 pixels as the plates take it, scaled to the widest plate
+    // (253 x 30 here): a wide one is decoded at an eighth, one narrower than the plate unscaled.
+    // A pixel row more is refused with libjpeg's error. shown: empty when refused.
+    void pictureOfFourMillionPixelsAtThePlatesScaleIsShown_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("16000 x 16000, 2000 x 2000 at an eighth")
+            << withFrame(8, 16000, 16000) << QSize(2000, 2000);
+        QTest::newRow("16000 x 16001, 2000 x 2001 at an eighth")
+            << withFrame(8, 16000, 16001) << QSize();
+        QTest::newRow("250 x 16000, unscaled") << withFrame(8, 250, 16000) << QSize(250, 16000);
+        QTest::newRow("250 x 16001, unscaled") << withFrame(8, 250, 16001) << QSize();
+    }
+    void pictureOfFourMillionPixelsAtThePlatesScaleIsShown()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, shown);
+        Game game(bytes);
+        if (shown.isEmpty()) {
+            QCOMPARE(game.startReport().text, reported(JERR_IMAGE_TOO_BIG));
+            return;
+        }
+        QVERIFY2(!game.startReport().shown, qPrintable(game.startReport().text));
+        QCOMPARE(PlateImages[1]->picture().size(), shown);
+        QVERIFY(PlateImages[3]->isVisible());
+    }
+
     // Every pixel, the last row and column too, against the colours expected; a file written
     // by another program is held against the same picture in RGB, hence the wider tolerance.
     void cmykPictureKeepsItsColours_data()

@@ -6,6 +6,7 @@
 #include "support.h"
 
 #include "platform/components/exception.h"
+#include "platform/picture/jpegblocks.h"
 #include "platform/picture/jpegreader.h"
 
 #include <QProcess>
@@ -13,8 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <optional>
 #include <vector>
+
+#include <jerror.h>
 
 using support::Game;
 
@@ -218,6 +222,47 @@ QByteArray withScanByte(QByteArray jpeg, const Scan& scan, int offset, quint8 va
 {
     jpeg[scan.begin + 4 + offset] = char(value);
     return jpeg;
+}
+
+// ---- libjpeg's virtual arrays, asked for directly.
+
+struct Trap {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void trapExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<Trap*>(cinfo->err)->jump, 1);
+}
+
+// How libjpeg's memory manager (its own, or the one BlockArrays makes of it when mapped) answers
+// a read of rows [start, start + count) of an array of 4 x 10 blocks, at most 3 rows at a time:
+// 0 when it grants it, else libjpeg's message number. (A write may not skip rows of libjpeg's
+// own, which zeroes them as they are reached.)
+int accessOutcome(bool mapped, bool realized, JDIMENSION start, JDIMENSION count)
+{
+    jpeg_decompress_struct cinfo{};
+    Trap trap{};
+    cinfo.err = jpeg_std_error(&trap.pub);
+    trap.pub.error_exit = trapExit;
+    jpeg_create_decompress(&cinfo);
+    BlockArrays blocks;
+    if (mapped)
+        blocks.takeOver(cinfo, {});
+    auto* common = reinterpret_cast<j_common_ptr>(&cinfo);
+    int code = 0;
+    if (setjmp(trap.jump)) {
+        code = trap.pub.msg_code;
+    } else {
+        jvirt_barray_ptr array =
+            cinfo.mem->request_virt_barray(common, JPOOL_IMAGE, TRUE, 4, 10, 3);
+        if (realized)
+            cinfo.mem->realize_virt_arrays(common);
+        cinfo.mem->access_virt_barray(common, array, start, count, FALSE);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return code;
 }
 
 } // namespace
@@ -485,6 +530,33 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QCOMPARE(got.stats.scansLeftOut, leftOut);
         QCOMPARE(got.stats.decodedAgain, decodedAgain);
+    }
+
+    // libjpeg asks for the rows of its coefficient arrays a few at a time; rows it should not
+    // ask for end the decode with its own error, as its own arrays do, rather than reach outside
+    // the memory mapped.
+    void accessOutsideTheArraysIsRefusedAsLibjpegRefusesIt_data()
+    {
+        QTest::addColumn<bool>("realized");
+        QTest::addColumn<uint>("start");
+        QTest::addColumn<uint>("count");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the first rows") << true << 0u << 3u << false;
+        QTest::newRow("the last rows") << true << 7u << 3u << false;
+        QTest::newRow("a row past the last") << true << 8u << 3u << true;
+        QTest::newRow("from past the last row") << true << 11u << 1u << true;
+        QTest::newRow("more rows than at a time") << true << 0u << 4u << true;
+        QTest::newRow("before the arrays are made") << false << 0u << 1u << true;
+    }
+    void accessOutsideTheArraysIsRefusedAsLibjpegRefusesIt()
+    {
+        QFETCH(bool, realized);
+        QFETCH(uint, start);
+        QFETCH(uint, count);
+        QFETCH(bool, refused);
+        const int expected = refused ? JERR_BAD_VIRTUAL_ACCESS : 0;
+        QCOMPARE(accessOutcome(false, realized, start, count), expected);
+        QCOMPARE(accessOutcome(true, realized, start, count), expected);
     }
 
     // The window loads the picture as the plates need it.

@@ -7,6 +7,8 @@
 
 #include "platform/system/system.h"
 
+#include <span>
+
 #include <jerror.h>
 
 namespace {
@@ -34,9 +36,9 @@ bool (*BlockArraysMapped)(const std::vector<MappedArray>& arrays) = nullptr;
 std::size_t BlockArrays::bytesFor(const jpeg_decompress_struct& cinfo)
 {
     std::size_t bytes = 0;
-    for (int c = 0; c < cinfo.num_components; ++c)
-        bytes += std::size_t(blocksAcross(cinfo.comp_info[c])) * blockRows(cinfo.comp_info[c]) *
-                 sizeof(JBLOCK);
+    for (const jpeg_component_info& component :
+         std::span(cinfo.comp_info, std::size_t(cinfo.num_components)))
+        bytes += std::size_t(blocksAcross(component)) * blockRows(component) * sizeof(JBLOCK);
     return bytes;
 }
 

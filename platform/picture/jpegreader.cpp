@@ -167,9 +167,10 @@ int leaveOutScans(Decoder& d, const unsigned char* data, std::size_t size)
     // libjpeg has read up to the first scan's coded data, which is a DC scan's and so kept.
     const auto next = reinterpret_cast<std::uintptr_t>(d.cinfo.src->next_input_byte);
     const auto start = reinterpret_cast<std::uintptr_t>(data);
-    if (next < start || next - start >= needed.parts.front().end)
-        return 0;
+    // Unsigned: a place before the data is far past it.
     const std::size_t at = next - start;
+    if (at >= needed.parts.front().end)
+        return 0;
     PartSource& source = d.parts;
     source.data = data;
     source.parts = std::move(needed.parts);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -174,9 +175,9 @@ private:
         // An AC scan before its component's first DC scan is out of order.
         if (!dc && bits_[components[0]][0] < 0)
             return false;
-        for (unsigned i = 0; i < n; ++i)
+        for (const int c : std::span(components, n))
             for (unsigned k = ss; k <= se; ++k)
-                bits_[components[i]][k] = int(al);
+                bits_[c][k] = int(al);
 
         const std::size_t end = scanEnd();
         if (end == 0)
