@@ -232,6 +232,13 @@ small_screen() {
   (exec "${no_display[@]}" DISPLAY="$small" openbox) >/dev/null 2>&1 &
   local openbox=$!
   pids+=("$openbox")
+  # A window mapped while openbox takes up the windows there may stay unmanaged, its struts
+  # unread: the panel comes once openbox has named itself, and a moment after.
+  wm_named() {
+    xprop -display "$small" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  }
+  wait_for wm_named || fail "openbox did not start on the small screen"
+  sleep 1
   (exec "${no_display[@]}" DISPLAY="$small" xmessage -name zarn-panel \
     -geometry "${width}x40+0+$area" panel) >/dev/null 2>&1 &
   local panel=$!

@@ -733,6 +733,11 @@ wait_for 100 test -s "$scratch/small-display" ||
 export DISPLAY=:$(head -1 "$scratch/small-display")
 openbox >/dev/null 2>&1 &
 pids+=($!)
+# A window mapped while openbox takes up the windows there may stay unmanaged, its struts unread:
+# the panel comes once openbox has named itself, and a moment after.
+wait_for 100 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+  fail "openbox did not start on the small screen"
+sleep 1
 xmessage -name zarn-panel -geometry 1366x40+0+728 panel >/dev/null 2>&1 &
 pids+=($!)
 panel_struts() {
