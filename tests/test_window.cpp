@@ -1262,6 +1262,38 @@ private slots:
         }
     }
 
+    // Any other key, with or without a modifier, leaves a focused button unpressed.
+    void otherKeysLeaveTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (const char* button : {"btnAutoSolve", "btnRestart", "btnExit"}) {
+            QTest::addRow("%s, 7", button) << button << int(Qt::Key_7) << int(Qt::NoModifier);
+            QTest::addRow("%s, Escape", button)
+                << button << int(Qt::Key_Escape) << int(Qt::NoModifier);
+            QTest::addRow("%s, Ctrl+Enter", button)
+                << button << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        }
+    }
+    void otherKeysLeaveTheFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Game game;
+        TForm1* f = game.form();
+        f->edtMaxnum->setText(QStringLiteral("5"));
+        auto* focusedButton = f->findChild<QPushButton*>(button);
+        QVERIFY(focusedButton);
+        focusedButton->setFocus();
+        QTest::keyClick(f->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::processEvents();
+        QVERIFY(!Solving);
+        QCOMPARE(PlateCount, 3);
+        QVERIFY(f->isVisible());
+    }
+
     // The field's menu keeps every action of a line edit, and a shortcut it shows does in the
     // field what its action does: it is no key that the key filter refuses. Before the menu
     // opens, typed is typed into the emptied field, undone when undone, and selected whole when
