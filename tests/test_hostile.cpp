@@ -483,6 +483,13 @@ private slots:
         const JpegWriting cmyk{.colours = JpegWriting::Cmyk, .quality = 90};
         const JpegWriting ycck{.colours = JpegWriting::Ycck, .quality = 90};
         QTest::newRow("CMYK") << support::writeJpeg(size, fill, cmyk) << halves << 2;
+        // Paper without any ink is white, not a colour past the channel's end.
+        QImage paper(size, QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QTest::newRow("CMYK, no ink")
+            << support::writeJpeg(
+                   size, [](int, unsigned char* cmyk) { std::fill_n(cmyk, 4 * 64, 255); }, cmyk)
+            << paper << 2;
         QTest::newRow("YCCK") << support::writeJpeg(size, fill, ycck) << halves << 8;
         QTest::newRow("YCCK from another program")
             << fixture("cmyk.jpg") << ReadJpeg(fixture("arithmetic.jpg")) << 16;
