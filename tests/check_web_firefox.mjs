@@ -1,11 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
-// check_web_firefox.mjs URL OUT_DIR: plays the served game in Firefox, in a window on the X server
-// named by DISPLAY, as check_web.mjs plays it in Chromium, and fails at the first thing that is
-// not as there: the window, its plates, a move, the counter, Auto Solve, the field, a text
-// pasted from the system's clipboard into the field and its error box, Alt+X, Alt+O, Alt+A,
-// Alt+S, the Tab order and the close button. Screenshots go to OUT_DIR as web-firefox-*.png. Run
-// by check_web.sh.
+// check_web_firefox.mjs URL OUT_DIR SITE: plays the served game in Firefox, in a window on the X
+// server named by DISPLAY, as check_web.mjs plays it in Chromium, and fails at the first thing
+// that is not as there: the loading lines, the window, its plates, a move, the counter, Auto
+// Solve, the field, a text pasted from the system's clipboard into the field and its error box,
+// dragged and clicked behind, Alt+X, the field's menu, Alt+O, Alt+A, Alt+S, the Tab order, the
+// close button and Exit, the console quiet; the page opened from SITE as a file, on smaller
+// screens, offline, and in a Firefox without WebAssembly or WebGL. Screenshots go to OUT_DIR as
+// web-firefox-*.png. Run by check_web.sh.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import { isWood, waitFor } from "./web/chromium.mjs";
@@ -114,7 +116,7 @@ function quiet(page, what)
 const woodOn = async (shot, points) => (await shot.many(points)).map(isWood);
 const started = async (page, shoot) => {
     if (!(await waitFor(60000, () => isVisible(page, "#screen"))))
-        fail(`the game did not start: ${page.messages.join(" | ")}`);
+        fail(`the game did not start at ${page.url()}: ${page.messages.join(" | ")}`);
     return waitFor(20000, async () => (await woodOn(await shoot(page), [plateCentre(1, 2)]))[0],
                    200);
 };
@@ -198,6 +200,59 @@ async function checkScreens(browser, shoot)
         }
         quiet(page, `on the screen ${screen.name}`);
         await page.close();
+    }
+}
+
+// --- Offline once loaded: the service worker takes the page over and keeps its files in the
+// version's cache. BiDi's offline leaves the worker's own requests alone, so no reload offline.
+async function checkOffline(browser, shoot)
+{
+    const page = await open(browser, url, 1);
+    if (!(await started(page, shoot)))
+        fail("the game does not start for the offline row");
+    const cached = await waitFor(20000, () => page.evaluate(async () => {
+        const worker = await navigator.serviceWorker.getRegistration();
+        if (!worker || !worker.active || !navigator.serviceWorker.controller)
+            return null;
+        const names = await caches.keys();
+        const files = [];
+        for (const name of names)
+            for (const request of await (await caches.open(name)).keys())
+                files.push(new URL(request.url).pathname);
+        return { names, files };
+    }), 300);
+    if (!cached)
+        fail("no service worker took the page over");
+    if (cached.names.length !== 1 || !/^zarntower-\d+\.\d+\.\d+$/.test(cached.names[0]))
+        fail(`the page's files are kept in the caches ${cached.names.join(", ")}`);
+    for (const file of ["/", "/ZarnTower.wasm", "/ZarnTower.js", "/qtloader.js", "/manifest.json"])
+        if (!cached.files.includes(file))
+            fail(`the service worker keeps no ${file}: ${cached.files.join(" ")}`);
+    quiet(page, "with the service worker");
+    await page.close();
+}
+
+// --- Firefox without WebAssembly or WebGL, each turned off by its preference: the page names
+// what is missing.
+async function checkLacking()
+{
+    const rows = [
+        { without: "WebAssembly", prefs: { "javascript.options.wasm": false }, says: /runs no WebAssembly/ },
+        { without: "WebGL", prefs: { "webgl.disabled": true }, says: /has no WebGL/ },
+    ];
+    for (const { without, prefs, says } of rows) {
+        const lacking = await launch(prefs);
+        try {
+            const page = await open(lacking, url, 1);
+            const text = await waitFor(10000, async () => {
+                const line = await textOf(page, "#status");
+                return says.test(line) ? line : null;
+            });
+            if (!text)
+                fail(`without ${without} the page says "${await textOf(page, "#status")}"`);
+        } finally {
+            await lacking.close();
+        }
     }
 }
 
@@ -464,6 +519,8 @@ try {
 
     await checkFile(browser, shoot);
     await checkScreens(browser, shoot);
+    await checkOffline(browser, shoot);
+    await checkLacking();
     console.log("check_web_firefox: all passed");
 } catch (e) {
     failure = e.message;

@@ -11,13 +11,15 @@ import { Shot } from "./chromium.mjs";
 const require = createRequire(path.resolve(process.env.ZARN_NODE_DIR, "package.json"));
 const puppeteer = require("puppeteer-core");
 
-export async function launch()
+// Firefox's preferences (prefs) take away what a browser may lack.
+export async function launch(prefs = {})
 {
     return puppeteer.launch({
         browser: "firefox",
         executablePath: process.env.ZARN_FIREFOX || "/usr/bin/firefox-esr",
         headless: false,
         defaultViewport: { width: 1000, height: 640 },
+        extraPrefsFirefox: prefs,
     });
 }
 
