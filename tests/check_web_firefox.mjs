@@ -6,8 +6,8 @@
 // Solve, the field, a text pasted from the system's clipboard into the field and its error box,
 // dragged and clicked behind, Alt+X, the field's menu, Alt+O, Alt+A, Alt+S, the Tab order, the
 // close button and Exit, the console quiet; the page opened from SITE as a file, on smaller
-// screens, offline, and in a Firefox without WebAssembly or WebGL. Screenshots go to OUT_DIR as
-// web-firefox-*.png. Run by check_web.sh.
+// screens, with its service worker, and in a Firefox without WebAssembly or WebGL. Screenshots
+// go to OUT_DIR as web-firefox-*.png. Run by check_web.sh.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import { isWood, waitFor } from "./web/chromium.mjs";
@@ -204,12 +204,12 @@ async function checkScreens(browser, shoot)
 }
 
 // --- Offline once loaded: the service worker takes the page over and keeps its files in the
-// version's cache. BiDi's offline leaves the worker's own requests alone, so no reload offline.
-async function checkOffline(browser, shoot)
+// version's cache. BiDi's offline leaves the worker's own requests alone: no reload offline here.
+async function checkWorker(browser, shoot)
 {
     const page = await open(browser, url, 1);
     if (!(await started(page, shoot)))
-        fail("the game does not start for the offline row");
+        fail("the game does not start for the service worker");
     const cached = await waitFor(20000, () => page.evaluate(async () => {
         const worker = await navigator.serviceWorker.getRegistration();
         if (!worker || !worker.active || !navigator.serviceWorker.controller)
@@ -519,7 +519,7 @@ try {
 
     await checkFile(browser, shoot);
     await checkScreens(browser, shoot);
-    await checkOffline(browser, shoot);
+    await checkWorker(browser, shoot);
     await checkLacking();
     console.log("check_web_firefox: all passed");
 } catch (e) {
