@@ -5,7 +5,7 @@
 # web server serves; unpacked and served on a free port of 127.0.0.1, the page is played in
 # headless Chromium by check_web.mjs (title, caption, client area, plates, a move, the counter,
 # Auto Solve and its ticks, the field, the error box, Alt+X, Alt+O, Alt+A, Alt+S, the Tab order,
-# the close button), and in Firefox by check_web_firefox.mjs. Screenshots go to BUILD_DIR.
+# the close button, ...), and in Firefox by check_web_firefox.mjs. Screenshots go to BUILD_DIR.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -128,4 +128,4 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-DISPLAY=:$display node "$here/check_web_firefox.mjs" "http://127.0.0.1:$port/" "$build"
+DISPLAY=:$display node "$here/check_web_firefox.mjs" "http://127.0.0.1:$port/" "$build" "$site"

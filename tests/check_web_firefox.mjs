@@ -1,17 +1,19 @@
 // SPDX-FileCopyrightText: 2026 The ZarnTower developers
 // SPDX-License-Identifier: MIT
-// check_web_firefox.mjs URL OUT_DIR: plays the served game in Firefox, in a window on the X server
-// named by DISPLAY, as check_web.mjs plays it in Chromium, and fails at the first thing that is
-// not as there: the window, its plates, a move, the counter, Auto Solve, the field, a text
-// pasted from the system's clipboard into the field and its error box, Alt+X, Alt+O, Alt+A,
-// Alt+S, the Tab order and the close button. Screenshots go to OUT_DIR as web-firefox-*.png. Run
-// by check_web.sh.
+// check_web_firefox.mjs URL OUT_DIR SITE: plays the served game in Firefox, in a window on the X
+// server named by DISPLAY, as check_web.mjs plays it in Chromium, and fails at the first thing
+// that is not as there: the loading lines, the window, its plates, a move, the counter, Auto
+// Solve, the field, a text pasted from the system's clipboard into the field and its error box,
+// dragged and clicked behind, Alt+X, the field's menu, Alt+O, Alt+A, Alt+S, the Tab order, the
+// close button and Exit, the console quiet; the page opened from SITE as a file, on smaller
+// screens, with its service worker, and in a Firefox without WebAssembly or WebGL. Screenshots
+// go to OUT_DIR as web-firefox-*.png. Run by check_web.sh.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import { isWood, waitFor } from "./web/chromium.mjs";
 import { canvasBox, isVisible, launch, open, shooter, textOf } from "./web/firefox.mjs";
 
-const [url, out] = process.argv.slice(2);
+const [url, out, site] = process.argv.slice(2);
 function fail(message)
 {
     throw new Error(message);
@@ -21,7 +23,7 @@ function fail(message)
 const poleX = [0, 0, 288, 576];
 const plateCentre = (pole, level) => [poleX[pole] + 132, 342 - 30 * level];
 const control = {
-    autoSolve: [48, 448], restart: [376, 448], field: [460, 402],
+    autoSolve: [48, 448], restart: [376, 448], exit: [460, 448], field: [460, 402],
     counter: { x: 240, y: 384, width: 89, height: 41 },
     fieldText: { x: 426, y: 394, width: 69, height: 17 },
 };
@@ -41,10 +43,38 @@ async function read(page, part, name)
         .replace(/\s+/g, " ").trim();
 }
 
-async function click(page, [x, y], button = "left")
+// Where tesseract reads word in the window, or null; the screenshot is read at twice its size.
+async function locate(page, word, name)
 {
     const box = await canvasBox(page);
-    await page.mouse.click(box.x + x, box.y + y, { button });
+    const file = path.join(out, `web-firefox-${name}.png`);
+    await page.screenshot({ path: file, clip: box });
+    const framed = file.replace(/\.png$/, "-ocr.png");
+    execFileSync("convert", [file, "-resize", "200%", "-bordercolor", "white", "-border", "20",
+                             framed]);
+    const table = execFileSync("tesseract", [framed, "stdout", "--psm", "11", "tsv"],
+                               { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+    for (const cells of table.split("\n").map((line) => line.split("\t")))
+        if (cells.length === 12 && cells[11].trim() === word) {
+            const [left, top, width, height] = cells.slice(6, 10).map(Number);
+            const k = 841 / box.width / (2 * page.ratio);
+            return [(left - 20 + width / 2) * k, (top - 20 + height / 2) * k];
+        }
+    return null;
+}
+
+// Where the window's point (x, y) is on the page, which may show the window smaller.
+async function onPage(page, [x, y])
+{
+    const box = await canvasBox(page);
+    const k = box.width / 841;
+    return [box.x + x * k, box.y + y * k];
+}
+
+async function click(page, point, button = "left")
+{
+    const [x, y] = await onPage(page, point);
+    await page.mouse.click(x, y, { button });
 }
 
 async function chord(page, modifier, key)
@@ -66,20 +96,188 @@ function clipboard(text)
     return owner;
 }
 
+// Every line the page shows in its status, from before its own script runs.
+function recordStatus()
+{
+    window.statusSeen = [];
+    new MutationObserver(() => {
+        const line = document.getElementById("status");
+        if (line && window.statusSeen[window.statusSeen.length - 1] !== line.textContent)
+            window.statusSeen.push(line.textContent);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+function quiet(page, what)
+{
+    if (page.messages.length)
+        fail(`the console is not quiet ${what}: ${page.messages.join(" | ")}`);
+}
+
+const woodOn = async (shot, points) => (await shot.many(points)).map(isWood);
+const started = async (page, shoot) => {
+    if (!(await waitFor(60000, () => isVisible(page, "#screen"))))
+        fail(`the game did not start at ${page.url()}: ${page.messages.join(" | ")}`);
+    return waitFor(20000, async () => (await woodOn(await shoot(page), [plateCentre(1, 2)]))[0],
+                   200);
+};
+
+// --- Opened from a file, Firefox loads the program and the game plays.
+async function checkFile(browser, shoot)
+{
+    const page = await open(browser, "file://" + path.resolve(site, "index.html"));
+    if (!(await started(page, shoot)))
+        fail(`opened from a file the game does not start: the page says "${await textOf(page, "#status")}"`);
+    await click(page, plateCentre(1, 2));
+    await pause(200);
+    await click(page, [700, 150]);
+    if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
+        fail("opened from a file, a click on plate 1 and one on pole 3 did not move it");
+    await shoot(page, path.join(out, "web-firefox-file.png"));
+    quiet(page, "opened from a file");
+    await page.close();
+}
+
+// --- The page on a screen of width x height CSS pixels: the whole frame shown, scaled down
+// only where it does not fit, with nothing to scroll, the caption scaled with it, and drawn at
+// the resolution it is shown at, or at the window's own where that is less; then resized.
+async function checkFits(page, shoot, { name, width, height, ratio })
+{
+    await pause(300);
+    const seen = await page.evaluate(() => {
+        const frame = document.getElementById("frame").getBoundingClientRect();
+        const canvas = document.getElementById("screen");
+        const room = document.documentElement;
+        return {
+            frame: [frame.left, frame.top, frame.right, frame.bottom],
+            shown: Element.prototype.getBoundingClientRect.call(canvas).width,
+            pixels: [canvas.width, canvas.height],
+            caption: document.getElementById("caption").getBoundingClientRect().height,
+            scroll: [room.scrollWidth - room.clientWidth, room.scrollHeight - room.clientHeight],
+        };
+    });
+    const [left, top, right, bottom] = seen.frame;
+    if (left < -0.5 || top < -0.5 || right > width + 0.5 || bottom > height + 0.5)
+        fail(`${name}: the frame ${seen.frame.join(" ")} is cut on a screen of ${width} x ${height}`);
+    if (seen.scroll[0] > 0 || seen.scroll[1] > 0)
+        fail(`${name}: the page scrolls by ${seen.scroll.join(" x ")}`);
+    const scale = seen.shown / 841;
+    const fitted = Math.max((right - left) / width, (bottom - top) / height);
+    if (scale > 1.001 || (scale < 0.999 && fitted < 0.99))
+        fail(`${name}: the window is shown at ${scale.toFixed(3)}, filling ${fitted.toFixed(3)} of the screen`);
+    if (Math.abs(seen.caption - 22 * scale) > 0.5)
+        fail(`${name}: the caption is ${seen.caption} high at a scale of ${scale.toFixed(3)}`);
+    const drawnAt = Math.max(1, ratio * scale);
+    const want = [841 * drawnAt, 481 * drawnAt];
+    if (Math.abs(seen.pixels[0] - want[0]) > 1.5 || Math.abs(seen.pixels[1] - want[1]) > 1.5)
+        fail(`${name}: the canvas holds ${seen.pixels.join(" x ")} pixels, shown on ${want.map(Math.round).join(" x ")}`);
+    const drawn = await waitFor(5000, async () => {
+        const plates = await woodOn(await shoot(page), [plateCentre(1, 0), plateCentre(1, 2),
+                                                        plateCentre(1, 3), plateCentre(3, 0)]);
+        return plates.join() === [true, true, false, false].join();
+    }, 200);
+    if (!drawn)
+        fail(`${name}: the three plates are not drawn where they stand`);
+    await page.screenshot({ path: path.join(out, `web-firefox-${name}.png`) });
+    console.log(`Firefox ${name} (${width} x ${height} at ${ratio}): shown at ${scale.toFixed(3)}`);
+}
+
+async function checkScreens(browser, shoot)
+{
+    const screens = [
+        { name: "laptop", width: 800, height: 600, ratio: 1 },
+        // 150 % zoom in a window of 1280 x 720, then the window made larger.
+        { name: "zoom-150", width: 853, height: 480, ratio: 1.5,
+          then: { name: "zoom-150-larger", width: 1280, height: 800, ratio: 1.5 } },
+    ];
+    for (const screen of screens) {
+        const page = await open(browser, url, screen.ratio, screen);
+        if (!(await started(page, shoot)))
+            fail(`${screen.name}: the game does not start`);
+        await checkFits(page, shoot, screen);
+        if (screen.then) {
+            await page.setViewport({ ...screen.then, deviceScaleFactor: screen.then.ratio });
+            await checkFits(page, shoot, screen.then);
+        }
+        quiet(page, `on the screen ${screen.name}`);
+        await page.close();
+    }
+}
+
+// --- Offline once loaded: the service worker takes the page over and keeps its files in the
+// version's cache. BiDi's offline leaves the worker's own requests alone: no reload offline here.
+async function checkWorker(browser, shoot)
+{
+    const page = await open(browser, url, 1);
+    if (!(await started(page, shoot)))
+        fail("the game does not start for the service worker");
+    const cached = await waitFor(20000, () => page.evaluate(async () => {
+        const worker = await navigator.serviceWorker.getRegistration();
+        if (!worker || !worker.active || !navigator.serviceWorker.controller)
+            return null;
+        const names = await caches.keys();
+        const files = [];
+        for (const name of names)
+            for (const request of await (await caches.open(name)).keys())
+                files.push(new URL(request.url).pathname);
+        return { names, files };
+    }), 300);
+    if (!cached)
+        fail("no service worker took the page over");
+    if (cached.names.length !== 1 || !/^zarntower-\d+\.\d+\.\d+$/.test(cached.names[0]))
+        fail(`the page's files are kept in the caches ${cached.names.join(", ")}`);
+    for (const file of ["/", "/ZarnTower.wasm", "/ZarnTower.js", "/qtloader.js", "/manifest.json"])
+        if (!cached.files.includes(file))
+            fail(`the service worker keeps no ${file}: ${cached.files.join(" ")}`);
+    quiet(page, "with the service worker");
+    await page.close();
+}
+
+// --- Firefox without WebAssembly or WebGL, each turned off by its preference: the page names
+// what is missing.
+async function checkLacking()
+{
+    const rows = [
+        { without: "WebAssembly", prefs: { "javascript.options.wasm": false }, says: /runs no WebAssembly/ },
+        { without: "WebGL", prefs: { "webgl.disabled": true }, says: /has no WebGL/ },
+    ];
+    for (const { without, prefs, says } of rows) {
+        const lacking = await launch(prefs);
+        try {
+            const page = await open(lacking, url, 1);
+            const text = await waitFor(10000, async () => {
+                const line = await textOf(page, "#status");
+                return says.test(line) ? line : null;
+            });
+            if (!text)
+                fail(`without ${without} the page says "${await textOf(page, "#status")}"`);
+        } finally {
+            await lacking.close();
+        }
+    }
+}
+
 let owner = null;
 const browser = await launch();
 let failure = null;
 try {
     const shoot = await shooter(browser);
-    const page = await open(browser, url, 2);
+    const page = await open(browser, url, 2, undefined, recordStatus);
     const woodAt = async (shot, points) => (await shot.many(points)).map(isWood);
 
     // --- The page: its title, then the window under its caption.
     const title = await page.title();
     if (title !== "Hanoi's Tower Zarn")
         fail(`the page's title is "${title}"`);
+    const loading = await textOf(page, "#status");
+    if (!/Downloading|Compiling/.test(loading))
+        fail(`no line while the game loads, but "${loading}"`);
     if (!(await waitFor(60000, () => isVisible(page, "#screen"))))
         fail(`the game did not start within 60 s: ${page.messages.join(" | ")}`);
+    const lines = await page.evaluate(() => window.statusSeen);
+    const share = lines.findIndex((l) => /^Downloading the game: \d+ % of \d+\.\d MB$/.test(l));
+    const compiling = lines.findIndex((l) => /^Compiling the game/.test(l));
+    if (share < 0 || compiling < share)
+        fail(`while loading the page did not say its share downloaded, then compiling: ${lines.join(" | ")}`);
     const caption = await waitFor(10000, async () => (await textOf(page, "#title")) || null);
     if (caption !== "Hanoi's Tower -- Zarn")
         fail(`the window's caption is "${caption}"`);
@@ -108,6 +306,9 @@ try {
     const expected = [true, true, true, false, true, false, true, false, true, false, false];
     if (start.join() !== expected.join())
         fail(`the first game is not three plates on pole 1: ${start.join()}`);
+    const corners = await shot.many([[1, 1], [839, 479], [420, 478]]);
+    if (corners.some(([r, g, b]) => r > 250 && g > 250 && b > 250))
+        fail(`the window does not fill the canvas: white at a corner (${corners.join(" ")})`);
 
     // --- One move by two clicks, and the move counted.
     await click(page, plateCentre(1, 2));
@@ -191,8 +392,9 @@ try {
     if (pasted !== "abc")
         fail(`the field's menu did not paste "abc": the field reads "${pasted}"`);
 
-    // --- Enter in the field gives the error box with the pasted text; OK closes it, and the
-    // game goes on with its 11 plates.
+    // --- Enter in the field gives the error box with the pasted text; dragged by its title bar
+    // far off the canvas it stays whole on it, a click on the board behind it leaves it the
+    // keyboard, OK by Enter closes it, and the game goes on with its 11 plates.
     await page.keyboard.down("Shift");
     await page.keyboard.press("Tab");
     await page.keyboard.up("Shift");
@@ -204,6 +406,29 @@ try {
     }, 300);
     if (!boxText)
         fail(`no error box for "abc": the window reads "${await read(page, whole, "error")}"`);
+    // It first stands in the middle of the window, where Qt places it; its title bar is 32
+    // pixels above its text.
+    const placed = await locate(page, "integer", "error-place");
+    if (!placed || Math.abs(placed[0] - 470) > 120 || Math.abs(placed[1] - 220) > 80)
+        fail(`the error box does not stand in the middle of the window: its text is at ${placed}`);
+    const [titleX, titleY] = await onPage(page, [placed[0] - 90, placed[1] - 32]);
+    await page.mouse.move(titleX, titleY);
+    await page.mouse.down();
+    // Firefox moves the mouse only within the page: to its lower left corner, past the canvas's.
+    const corner = [1, page.viewport().height - 1];
+    for (let step = 1; step <= 3; ++step)
+        await page.mouse.move(titleX + (corner[0] - titleX) * step / 3,
+                              titleY + (corner[1] - titleY) * step / 3);
+    await page.mouse.up();
+    await pause(300);
+    const dragged = await read(page, whole, "error-dragged");
+    if (!/abc.{0,2} is not a valid integer value/.test(dragged))
+        fail(`the error box dragged off the canvas is not whole on it: the window reads "${dragged}"`);
+    const moved = await locate(page, "integer", "error-moved");
+    if (!moved || moved[0] > placed[0] - 100 || moved[1] < placed[1] + 100)
+        fail(`the error box dragged to the lower left stands with its text at ${moved}, from ${placed}`);
+    await click(page, [700, 150]);
+    await pause(300);
     await page.keyboard.press("Enter");
     if (!(await waitFor(5000, async () =>
         !/not a valid integer/.test(await read(page, whole, "after-error")), 300)))
@@ -242,8 +467,14 @@ try {
         .every((wood) => wood);
     if (!(await waitFor(20000, () => onPole(1), 200)))
         fail("at one device pixel a pixel the plates do not show the picture");
-    // Alt+O gives the slider the keys, End its fastest speed, and Alt+A solves at 50 ms a move.
-    await click(second, control.field);
+    // Select All in the field's menu, by the mouse; then, with no click, Alt+O gives the slider
+    // the keys, End its fastest speed, and Alt+A solves at 50 ms a move.
+    await click(second, control.field, "right");
+    const entry = await waitFor(5000, () => locate(second, "Select", "menu-select"), 300);
+    if (!entry)
+        fail("the field's menu shows no Select All");
+    await click(second, entry);
+    await pause(300);
     await chord(second, "Alt", "o");
     await second.keyboard.press("End");
     await chord(second, "Alt", "a");
@@ -273,9 +504,23 @@ try {
     await second.click("#close");
     if (!(await waitFor(5000, async () => /has ended/.test(await textOf(second, "#status")))))
         fail("the caption's close button did not end the game");
-    const errors = [...page.messages, ...second.messages].filter((m) => /page error|abort/i.test(m));
-    if (errors.length)
-        fail(`the page reported errors: ${errors.join(" | ")}`);
+    quiet(page, "in play, with the error box, and after Alt+X");
+    quiet(second, "after the field's menu, and after the close button");
+
+    // --- Exit, the button, ends the game as quietly.
+    const third = await open(browser, url, 1);
+    if (!(await waitFor(60000, () => isVisible(third, "#screen"))))
+        fail("the page did not start the game a third time");
+    await waitFor(20000, async () => (await woodAt(await shoot(third), [plateCentre(1, 2)]))[0], 200);
+    await click(third, control.exit);
+    if (!(await waitFor(5000, async () => /has ended/.test(await textOf(third, "#status")))))
+        fail("Exit did not end the game");
+    quiet(third, "after Exit");
+
+    await checkFile(browser, shoot);
+    await checkScreens(browser, shoot);
+    await checkWorker(browser, shoot);
+    await checkLacking();
     console.log("check_web_firefox: all passed");
 } catch (e) {
     failure = e.message;

@@ -11,26 +11,36 @@ import { Shot } from "./chromium.mjs";
 const require = createRequire(path.resolve(process.env.ZARN_NODE_DIR, "package.json"));
 const puppeteer = require("puppeteer-core");
 
-export async function launch()
+// Firefox's preferences (prefs) take away what a browser may lack.
+export async function launch(prefs = {})
 {
     return puppeteer.launch({
         browser: "firefox",
         executablePath: process.env.ZARN_FIREFOX || "/usr/bin/firefox-esr",
         headless: false,
         defaultViewport: { width: 1000, height: 640 },
+        extraPrefsFirefox: prefs,
     });
 }
 
-// Opens url in a page of its own, with the page's messages and errors kept; ratio is the device
-// pixel ratio.
-export async function open(browser, url, ratio = 1)
+// Opens url in a page of its own, with the page's messages, errors and failed requests kept;
+// ratio is the device pixel ratio, screen the viewport, and init a script run before the page's
+// own.
+export async function open(browser, url, ratio = 1, screen = { width: 1000, height: 640 },
+                           init = null)
 {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1000, height: 640, deviceScaleFactor: ratio });
+    await page.setViewport({ ...screen, deviceScaleFactor: ratio });
     page.messages = [];
     page.on("console", (m) => page.messages.push(m.text()));
     page.on("pageerror", (e) => page.messages.push("page error: " + e.message));
+    page.on("response", (r) => {
+        if (r.status() >= 400)
+            page.messages.push(`HTTP ${r.status()}: ${r.url()}`);
+    });
     page.ratio = ratio;
+    if (init)
+        await page.evaluateOnNewDocument(init);
     await page.goto(url);
     return page;
 }
@@ -68,14 +78,17 @@ export async function shooter(browser)
     return async (page, file) => {
         const box = await canvasBox(page);
         const png = Buffer.from(await page.screenshot({ clip: box, path: file }));
-        await helper.evaluate(async (data) => {
+        // The window's own width, which the page may show smaller.
+        const width = await page.evaluate(() => document.getElementById("screen").offsetWidth);
+        const pixels = await helper.evaluate(async (data) => {
             const blob = await (await fetch("data:image/png;base64," + data)).blob();
             const bitmap = await createImageBitmap(blob);
             const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
             const context = canvas.getContext("2d");
             context.drawImage(bitmap, 0, 0);
             window.shot = context.getImageData(0, 0, bitmap.width, bitmap.height);
+            return bitmap.width;
         }, png.toString("base64"));
-        return new Shot(helper, box.width, box.height, page.ratio);
+        return new Shot(helper, box.width, box.height, pixels / width);
     };
 }
