@@ -337,16 +337,27 @@ async function checkOffline(browser, shoot)
     if (!manifest || errors.length)
         fail(`the page's manifest ${manifest} has errors: ${errors.map((e) => e.message).join(" | ")}`);
 
+    // Offline, Chromium still lets the service worker's own requests through: the server is
+    // stopped too, so that only what the worker kept can come.
+    const server = Number(process.env.ZARN_WEB_SERVER);
+    if (!server)
+        fail("ZARN_WEB_SERVER names no server to stop");
     await page.context().setOffline(true);
-    await page.reload();
-    if (!(await started(page, shoot)))
-        fail("offline, the page loaded once does not start the game again");
-    await click(page, plateCentre(1, 2));
-    await page.waitForTimeout(200);
-    await click(page, [700, 150]);
-    if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
-        fail("offline, a click on plate 1 and one on pole 3 did not move it");
-    await page.screenshot({ path: path.join(out, "web-offline.png") });
+    process.kill(server, "SIGSTOP");
+    try {
+        await page.reload({ timeout: 20000 }).catch(() =>
+            fail("offline, with the server stopped, the page loaded once does not load again"));
+        if (!(await started(page, shoot)))
+            fail("offline, the page loaded once does not start the game again");
+        await click(page, plateCentre(1, 2));
+        await page.waitForTimeout(200);
+        await click(page, [700, 150]);
+        if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
+            fail("offline, a click on plate 1 and one on pole 3 did not move it");
+        await page.screenshot({ path: path.join(out, "web-offline.png") });
+    } finally {
+        process.kill(server, "SIGCONT");
+    }
 
     // A cache of another version goes once a worker takes over again.
     await page.context().setOffline(false);

@@ -103,7 +103,8 @@ done
 # take minutes.
 export OMP_THREAD_LIMIT=1
 
-node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build" "$site"
+# The offline row stops the server for a while, to see the page come from the service worker.
+ZARN_WEB_SERVER=$server node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build" "$site"
 
 # --- The same page in Firefox ESR, in a window on an X server of its own (headless Firefox draws
 # no WebGL here), with xclip holding the text to paste on its clipboard.
