@@ -23,6 +23,19 @@ export async function launch(extra = [])
 // Opens url in a page of its own; ratio is the device pixel ratio, screen what else the context
 // emulates (its viewport, touch, a phone), and init a script run before the page's own. The
 // page's messages collect what the console shows and every request that failed.
+// Keeps what a page says on its console, its uncaught errors and its failed requests in
+// page.messages; Playwright's and Puppeteer's pages raise the same events.
+export function recordMessages(page)
+{
+    page.messages = [];
+    page.on("console", (m) => page.messages.push(m.text()));
+    page.on("pageerror", (e) => page.messages.push("page error: " + e.message));
+    page.on("response", (r) => {
+        if (r.status() >= 400)
+            page.messages.push(`HTTP ${r.status()}: ${r.url()}`);
+    });
+}
+
 export async function open(browser, url, ratio = 1, screen = {}, init = null)
 {
     const context = await browser.newContext({
@@ -31,13 +44,7 @@ export async function open(browser, url, ratio = 1, screen = {}, init = null)
         ...screen,
     });
     const page = await context.newPage();
-    page.messages = [];
-    page.on("console", (m) => page.messages.push(m.text()));
-    page.on("pageerror", (e) => page.messages.push("page error: " + e.message));
-    page.on("response", (r) => {
-        if (r.status() >= 400)
-            page.messages.push(`HTTP ${r.status()}: ${r.url()}`);
-    });
+    recordMessages(page);
     page.ratio = ratio;
     if (init)
         await page.addInitScript(init);

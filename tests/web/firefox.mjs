@@ -6,7 +6,7 @@
 // WebGL here; the game's page opened in it, and its pixels read from screenshots.
 import { createRequire } from "node:module";
 import path from "node:path";
-import { Shot } from "./chromium.mjs";
+import { Shot, recordMessages } from "./chromium.mjs";
 
 const require = createRequire(path.resolve(process.env.ZARN_NODE_DIR, "package.json"));
 const puppeteer = require("puppeteer-core");
@@ -31,13 +31,7 @@ export async function open(browser, url, ratio = 1, screen = { width: 1000, heig
 {
     const page = await browser.newPage();
     await page.setViewport({ ...screen, deviceScaleFactor: ratio });
-    page.messages = [];
-    page.on("console", (m) => page.messages.push(m.text()));
-    page.on("pageerror", (e) => page.messages.push("page error: " + e.message));
-    page.on("response", (r) => {
-        if (r.status() >= 400)
-            page.messages.push(`HTTP ${r.status()}: ${r.url()}`);
-    });
+    recordMessages(page);
     page.ratio = ratio;
     if (init)
         await page.evaluateOnNewDocument(init);
