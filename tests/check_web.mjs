@@ -4,6 +4,7 @@
 // fails at the first thing that is not as on the desktop; screenshots go to OUT_DIR. Texts on
 // the canvas are read with tesseract, the plates from their pixels. Run by check_web.sh.
 import { execFileSync } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 import { canvasBox, isWood, launch, median, open, shooter, waitFor } from "./web/chromium.mjs";
 
@@ -376,7 +377,9 @@ async function checkOffline(browser, shoot)
     await page.context().close();
 }
 
-const browser = await launch();
+// The browser's own log, to tell its trouble (a GPU process gone, say) from the game's.
+const browserLog = path.join(out, "web-chromium.log");
+const browser = await launch(["--enable-logging=file", `--log-file=${browserLog}`]);
 try {
     const shoot = await shooter(browser);
     const page = await open(browser, url, 2, {}, recordStatus);
@@ -577,6 +580,12 @@ try {
     if (await page.isVisible("#screen"))
         fail("the window is still shown after the game has ended");
     await page.screenshot({ path: path.join(out, "web-ended.png") });
+    // What an end might still throw comes at once; then the page is closed, so that what the
+    // browser reports later (its GPU process gone with the page's contexts, say) is not taken
+    // for the game's.
+    await page.waitForTimeout(500);
+    quiet(page, "in play, with the error box, and after Alt+X");
+    await page.context().close();
 
     // --- Again from the start at one device pixel a pixel: the keyboard, then the close button.
     const second = await open(browser, url, 1);
@@ -624,8 +633,8 @@ try {
     await second.click("#close");
     if (!(await waitFor(5000, async () => /has ended/.test(await second.textContent("#status")))))
         fail("the caption's close button did not end the game");
-    quiet(page, "in play, with the error box, and after Alt+X");
     quiet(second, "after the field's menu, and after the close button");
+    await second.context().close();
 
     // --- Exit, the button, ends the game as quietly.
     const third = await open(browser, url, 1);
@@ -636,6 +645,7 @@ try {
     if (!(await waitFor(5000, async () => /has ended/.test(await third.textContent("#status")))))
         fail("Exit did not end the game");
     quiet(third, "after Exit");
+    await third.context().close();
 
     await checkFile(browser);
     await checkLacking();
@@ -649,6 +659,10 @@ try {
     await browser.close();
 }
 if (failures.length) {
+    const said = fs.existsSync(browserLog) ? fs.readFileSync(browserLog, "utf8").split("\n") : [];
+    const gpu = said.filter((line) => /GPU|WebGL|crash/i.test(line)).slice(-10);
+    if (gpu.length)
+        console.error(`What the browser said of its GPU (all it said is in ${browserLog}):\n${gpu.join("\n")}`);
     console.error("FAIL: " + failures.join("\nFAIL: "));
     process.exit(1);
 }

@@ -16,7 +16,7 @@ export async function launch(extra = [])
         executablePath: process.env.ZARN_CHROMIUM || "/usr/bin/chromium",
         headless: true,
         // WebGL, which Qt draws with, through the software renderer; root has no sandbox.
-        args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox", ...extra],
+        args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox", ...extra],
     });
 }
 
