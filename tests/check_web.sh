@@ -103,7 +103,7 @@ done
 # take minutes.
 export OMP_THREAD_LIMIT=1
 
-# The offline row stops the server for a while, to see the page come from the service worker.
+# The offline rows stop the server for a while, to see the page come from the service worker.
 ZARN_WEB_SERVER=$server node "$here/check_web.mjs" "http://127.0.0.1:$port/" "$build" "$site"
 
 # --- The same page in Firefox ESR, in a window on an X server of its own (headless Firefox draws
@@ -129,4 +129,4 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-DISPLAY=:$display node "$here/check_web_firefox.mjs" "http://127.0.0.1:$port/" "$build" "$site"
+DISPLAY=:$display ZARN_WEB_SERVER=$server node "$here/check_web_firefox.mjs" "http://127.0.0.1:$port/" "$build" "$site"

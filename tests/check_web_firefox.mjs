@@ -6,8 +6,9 @@
 // Solve, the field, a text pasted from the system's clipboard into the field and its error box,
 // dragged and clicked behind, Alt+X, the field's menu, Alt+O, Alt+A, Alt+S, the Tab order, the
 // close button and Exit, the console quiet; the page opened from SITE as a file, on smaller
-// screens, with its service worker, and in a Firefox without WebAssembly or WebGL. Screenshots
-// go to OUT_DIR as web-firefox-*.png. Run by check_web.sh.
+// screens, with its service worker and from it with the server stopped, and in a Firefox
+// without WebAssembly or WebGL. Screenshots go to OUT_DIR as web-firefox-*.png. Run by
+// check_web.sh.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import { isWood, waitFor } from "./web/chromium.mjs";
@@ -204,7 +205,8 @@ async function checkScreens(browser, shoot)
 }
 
 // --- Offline once loaded: the service worker takes the page over and keeps its files in the
-// version's cache. BiDi's offline leaves the worker's own requests alone: no reload offline here.
+// version's cache, and with the server stopped the page comes again from what it kept. BiDi's
+// offline mode would leave the worker's own requests alone; the stopped server answers nobody.
 async function checkWorker(browser, shoot)
 {
     const page = await open(browser, url, 1);
@@ -228,7 +230,25 @@ async function checkWorker(browser, shoot)
     for (const file of ["/", "/ZarnTower.wasm", "/ZarnTower.js", "/qtloader.js", "/manifest.json"])
         if (!cached.files.includes(file))
             fail(`the service worker keeps no ${file}: ${cached.files.join(" ")}`);
-    quiet(page, "with the service worker");
+    const server = Number(process.env.ZARN_WEB_SERVER);
+    if (!server)
+        fail("ZARN_WEB_SERVER names no server to stop");
+    process.kill(server, "SIGSTOP");
+    try {
+        await page.reload({ timeout: 20000 }).catch(() =>
+            fail("with the server stopped, the page loaded once does not load again"));
+        if (!(await started(page, shoot)))
+            fail("with the server stopped, the page loaded once does not start the game again");
+        await click(page, plateCentre(1, 2));
+        await pause(200);
+        await click(page, [700, 150]);
+        if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
+            fail("with the server stopped, a click on plate 1 and one on pole 3 did not move it");
+        await shoot(page, path.join(out, "web-firefox-offline.png"));
+    } finally {
+        process.kill(server, "SIGCONT");
+    }
+    quiet(page, "with the service worker, and from it with the server stopped");
     await page.close();
 }
 
