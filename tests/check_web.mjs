@@ -536,8 +536,8 @@ try {
     if (!placed || Math.abs(placed[0] - 470) > 120 || Math.abs(placed[1] - 220) > 80)
         fail(`the error box does not stand in the middle of the window: its text is at ${placed}`);
     // Its title bar dragged far off the canvas, the box stays whole on it; a click on the board
-    // behind it leaves it the keyboard.
-    const [titleX, titleY] = await onPage(page, [380, 187]);
+    // behind it leaves it the keyboard. Its title bar is 32 pixels above its text.
+    const [titleX, titleY] = await onPage(page, [placed[0] - 90, placed[1] - 32]);
     await page.mouse.move(titleX, titleY);
     await page.mouse.down();
     for (let step = 1; step <= 3; ++step)
@@ -547,6 +547,9 @@ try {
     const dragged = await read(page, whole, "error-dragged");
     if (!/abc.{0,2} is not a valid integer value/.test(dragged))
         fail(`the error box dragged off the canvas is not whole on it: the window reads "${dragged}"`);
+    const moved = await locate(page, "integer", "error-moved");
+    if (!moved || moved[0] > placed[0] - 100 || moved[1] < placed[1] + 100)
+        fail(`the error box dragged to the lower left stands with its text at ${moved}, from ${placed}`);
     await click(page, [700, 150]);
     await page.waitForTimeout(300);
     // OK, by the keyboard: the box goes, and the game goes on with its 11 plates.
