@@ -122,18 +122,25 @@ const started = async (page, shoot) => {
                    200);
 };
 
+// Plate 1 moved from pole 1 to pole 3 by two clicks, and the board saved as name; when, the
+// circumstance the failure names.
+async function firstMove(page, shoot, when, name)
+{
+    await click(page, plateCentre(1, 2));
+    await pause(200);
+    await click(page, [700, 150]);
+    if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
+        fail(`${when}, a click on plate 1 and one on pole 3 did not move it`);
+    await shoot(page, path.join(out, `web-firefox-${name}.png`));
+}
+
 // --- Opened from a file, Firefox loads the program and the game plays.
 async function checkFile(browser, shoot)
 {
     const page = await open(browser, "file://" + path.resolve(site, "index.html"));
     if (!(await started(page, shoot)))
         fail(`opened from a file the game does not start: the page says "${await textOf(page, "#status")}"`);
-    await click(page, plateCentre(1, 2));
-    await pause(200);
-    await click(page, [700, 150]);
-    if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
-        fail("opened from a file, a click on plate 1 and one on pole 3 did not move it");
-    await shoot(page, path.join(out, "web-firefox-file.png"));
+    await firstMove(page, shoot, "opened from a file", "file");
     quiet(page, "opened from a file");
     await page.close();
 }
@@ -239,12 +246,7 @@ async function checkWorker(browser, shoot)
             fail("with the server stopped, the page loaded once does not load again"));
         if (!(await started(page, shoot)))
             fail("with the server stopped, the page loaded once does not start the game again");
-        await click(page, plateCentre(1, 2));
-        await pause(200);
-        await click(page, [700, 150]);
-        if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
-            fail("with the server stopped, a click on plate 1 and one on pole 3 did not move it");
-        await shoot(page, path.join(out, "web-firefox-offline.png"));
+        await firstMove(page, shoot, "with the server stopped", "offline");
     } finally {
         process.kill(server, "SIGCONT");
     }
