@@ -6,7 +6,8 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { canvasBox, isWood, launch, median, open, shooter, waitFor } from "./web/chromium.mjs";
+import { canvasBox, isWood, keptFiles, launch, median, open, shooter, waitFor, withServerStopped }
+    from "./web/chromium.mjs";
 
 const [url, out, site] = process.argv.slice(2);
 const failures = [];
@@ -310,17 +311,7 @@ async function checkOffline(browser, shoot)
 {
     const page = await open(browser, url, 1);
     await started(page, shoot);
-    const kept = () => page.evaluate(async () => {
-        const worker = await navigator.serviceWorker.getRegistration();
-        if (!worker || !worker.active || !navigator.serviceWorker.controller)
-            return null;
-        const names = await caches.keys();
-        const files = [];
-        for (const name of names)
-            for (const request of await (await caches.open(name)).keys())
-                files.push(new URL(request.url).pathname);
-        return { names, files };
-    });
+    const kept = () => keptFiles(page);
     const cached = await waitFor(20000, kept, 300);
     if (!cached)
         fail("no service worker took the page over");
@@ -340,12 +331,8 @@ async function checkOffline(browser, shoot)
 
     // Offline, Chromium still lets the service worker's own requests through: the server is
     // stopped too, so that only what the worker kept can come.
-    const server = Number(process.env.ZARN_WEB_SERVER);
-    if (!server)
-        fail("ZARN_WEB_SERVER names no server to stop");
     await page.context().setOffline(true);
-    process.kill(server, "SIGSTOP");
-    try {
+    await withServerStopped(async () => {
         await page.reload({ timeout: 20000 }).catch(() =>
             fail("offline, with the server stopped, the page loaded once does not load again"));
         if (!(await started(page, shoot)))
@@ -356,9 +343,7 @@ async function checkOffline(browser, shoot)
         if (!(await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(3, 0)]))[0])))
             fail("offline, a click on plate 1 and one on pole 3 did not move it");
         await page.screenshot({ path: path.join(out, "web-offline.png") });
-    } finally {
-        process.kill(server, "SIGCONT");
-    }
+    });
 
     // A cache of another version goes once a worker takes over again.
     await page.context().setOffline(false);

@@ -11,7 +11,7 @@
 // check_web.sh.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
-import { isWood, waitFor } from "./web/chromium.mjs";
+import { isWood, keptFiles, waitFor, withServerStopped } from "./web/chromium.mjs";
 import { canvasBox, isVisible, launch, open, shooter, textOf } from "./web/firefox.mjs";
 
 const [url, out, site] = process.argv.slice(2);
@@ -219,17 +219,7 @@ async function checkWorker(browser, shoot)
     const page = await open(browser, url, 1);
     if (!(await started(page, shoot)))
         fail("the game does not start for the service worker");
-    const cached = await waitFor(20000, () => page.evaluate(async () => {
-        const worker = await navigator.serviceWorker.getRegistration();
-        if (!worker || !worker.active || !navigator.serviceWorker.controller)
-            return null;
-        const names = await caches.keys();
-        const files = [];
-        for (const name of names)
-            for (const request of await (await caches.open(name)).keys())
-                files.push(new URL(request.url).pathname);
-        return { names, files };
-    }), 300);
+    const cached = await waitFor(20000, () => keptFiles(page), 300);
     if (!cached)
         fail("no service worker took the page over");
     if (cached.names.length !== 1 || !/^zarntower-\d+\.\d+\.\d+$/.test(cached.names[0]))
@@ -237,19 +227,13 @@ async function checkWorker(browser, shoot)
     for (const file of ["/", "/ZarnTower.wasm", "/ZarnTower.js", "/qtloader.js", "/manifest.json"])
         if (!cached.files.includes(file))
             fail(`the service worker keeps no ${file}: ${cached.files.join(" ")}`);
-    const server = Number(process.env.ZARN_WEB_SERVER);
-    if (!server)
-        fail("ZARN_WEB_SERVER names no server to stop");
-    process.kill(server, "SIGSTOP");
-    try {
+    await withServerStopped(async () => {
         await page.reload({ timeout: 20000 }).catch(() =>
             fail("with the server stopped, the page loaded once does not load again"));
         if (!(await started(page, shoot)))
             fail("with the server stopped, the page loaded once does not start the game again");
         await firstMove(page, shoot, "with the server stopped", "offline");
-    } finally {
-        process.kill(server, "SIGCONT");
-    }
+    });
     quiet(page, "with the service worker, and from it with the server stopped");
     await page.close();
 }

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 // chromium.mjs: what the web check and the web benchmark share: Debian's Chromium started
 // headless through playwright-core (installed by npm into a folder of the build, named by
-// ZARN_NODE_DIR), the game's page opened in it, and its pixels read from screenshots.
+// ZARN_NODE_DIR), the game's page opened in it, and its pixels read from screenshots; and what
+// works on a page of either browser (its messages, its service worker, the server stopped).
 import { createRequire } from "node:module";
 import path from "node:path";
 
@@ -138,4 +139,36 @@ export function median(values)
     const sorted = [...values].sort((a, b) => a - b);
     const n = sorted.length;
     return n === 0 ? NaN : n % 2 ? sorted[(n - 1) / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+// The page's service worker's caches and the paths of the files they keep, once a worker has
+// taken the page over, or null.
+export async function keptFiles(page)
+{
+    return page.evaluate(async () => {
+        const worker = await navigator.serviceWorker.getRegistration();
+        if (!worker || !worker.active || !navigator.serviceWorker.controller)
+            return null;
+        const names = await caches.keys();
+        const files = [];
+        for (const name of names)
+            for (const request of await (await caches.open(name)).keys())
+                files.push(new URL(request.url).pathname);
+        return { names, files };
+    });
+}
+
+// Runs work with the check's web server (ZARN_WEB_SERVER) stopped, so that nothing but what a
+// service worker kept can come; the server goes on afterwards, whatever work did.
+export async function withServerStopped(work)
+{
+    const server = Number(process.env.ZARN_WEB_SERVER);
+    if (!server)
+        throw new Error("ZARN_WEB_SERVER names no server to stop");
+    process.kill(server, "SIGSTOP");
+    try {
+        return await work();
+    } finally {
+        process.kill(server, "SIGCONT");
+    }
 }
