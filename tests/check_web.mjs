@@ -6,8 +6,8 @@
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { canvasBox, isWood, keptFiles, launch, median, open, shooter, waitFor, withServerStopped }
-    from "./web/chromium.mjs";
+import { canvasBox, isWood, keptFiles, launch, loseGraphics, median, open, shooter, waitFor,
+         withServerStopped } from "./web/chromium.mjs";
 
 const [url, out, site] = process.argv.slice(2);
 const failures = [];
@@ -362,6 +362,21 @@ async function checkOffline(browser, shoot)
     await page.context().close();
 }
 
+// --- The browser takes the page's WebGL away: the page says the game cannot draw any more,
+// where Qt would leave an empty window.
+async function checkLostGraphics(browser, shoot)
+{
+    const page = await open(browser, url, 1);
+    if (!(await started(page, shoot)))
+        fail("the game does not start for its graphics to be taken away");
+    const wrong = await loseGraphics(page);
+    if (wrong)
+        fail(wrong);
+    await page.screenshot({ path: path.join(out, "web-lost-graphics.png") });
+    quiet(page, "with the graphics taken away");
+    await page.context().close();
+}
+
 // The browser's own log, to tell its trouble (a GPU process gone, say) from the game's.
 const browserLog = path.join(out, "web-chromium.log");
 const browser = await launch(["--enable-logging=file", `--log-file=${browserLog}`]);
@@ -640,6 +655,7 @@ try {
     await checkScreens(browser, shoot);
     await checkTouch(browser, shoot);
     await checkOffline(browser, shoot);
+    await checkLostGraphics(browser, shoot);
     console.log("check_web: all passed");
 } catch (e) {
     failures.push(e.message);

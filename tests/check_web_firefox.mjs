@@ -11,7 +11,7 @@
 // check_web.sh.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
-import { isWood, keptFiles, waitFor, withServerStopped } from "./web/chromium.mjs";
+import { isWood, keptFiles, loseGraphics, waitFor, withServerStopped } from "./web/chromium.mjs";
 import { canvasBox, isVisible, launch, open, shooter, textOf } from "./web/firefox.mjs";
 
 const [url, out, site] = process.argv.slice(2);
@@ -235,6 +235,19 @@ async function checkWorker(browser, shoot)
         await firstMove(page, shoot, "with the server stopped", "offline");
     });
     quiet(page, "with the service worker, and from it with the server stopped");
+    await page.close();
+}
+
+// --- Firefox takes the page's WebGL away: the page says the game cannot draw any more.
+async function checkLostGraphics(browser, shoot)
+{
+    const page = await open(browser, url, 1);
+    if (!(await started(page, shoot)))
+        fail("the game does not start for its graphics to be taken away");
+    const wrong = await loseGraphics(page);
+    if (wrong)
+        fail(wrong);
+    quiet(page, "with the graphics taken away");
     await page.close();
 }
 
@@ -526,6 +539,7 @@ try {
     await checkFile(browser, shoot);
     await checkScreens(browser, shoot);
     await checkWorker(browser, shoot);
+    await checkLostGraphics(browser, shoot);
     await checkLacking();
     console.log("check_web_firefox: all passed");
 } catch (e) {

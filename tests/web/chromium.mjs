@@ -172,3 +172,26 @@ export async function withServerStopped(work)
         process.kill(server, "SIGCONT");
     }
 }
+
+// Takes the page's WebGL away, as a browser does when its graphics are reset, and gives what is
+// wrong with what the page does then, or null: it should say, at once, that the game cannot draw
+// any more, in place of the window.
+export async function loseGraphics(page)
+{
+    const { said, windowShown } = await page.evaluate(async () => {
+        const canvas = document.getElementById("screen");
+        (canvas.getContext("webgl2") || canvas.getContext("webgl"))
+            .getExtension("WEBGL_lose_context").loseContext();
+        const status = document.getElementById("status");
+        const shown = (element) => element.getClientRects().length > 0;
+        for (let waited = 0; waited < 5000; waited += 50) {
+            if (shown(status) && /graphics/.test(status.textContent))
+                break;
+            await new Promise((done) => setTimeout(done, 50));
+        }
+        return { said: shown(status) ? status.textContent : "", windowShown: shown(canvas) };
+    });
+    if (!/cannot draw any more\. Play again$/.test(said))
+        return `with its graphics taken away the page says "${said}"`;
+    return windowShown ? "with its graphics taken away the empty window is still shown" : null;
+}
