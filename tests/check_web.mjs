@@ -647,6 +647,15 @@ try {
     await click(third, control.exit);
     if (!(await waitFor(5000, async () => /has ended/.test(await third.textContent("#status")))))
         fail("Exit did not end the game");
+    // The browser resetting its graphics afterwards leaves the end said.
+    await third.evaluate(() => {
+        const canvas = document.getElementById("screen");
+        (canvas.getContext("webgl2") || canvas.getContext("webgl"))
+            .getExtension("WEBGL_lose_context").loseContext();
+    });
+    await third.waitForTimeout(300);
+    if (!/has ended/.test(await third.textContent("#status")))
+        fail(`after Exit, its graphics taken away, the page says "${await third.textContent("#status")}"`);
     quiet(third, "after Exit");
     await third.context().close();
 
