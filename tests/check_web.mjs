@@ -100,14 +100,10 @@ function recordStatus()
     }).observe(document, { subtree: true, childList: true, characterData: true });
 }
 
-// Messages the console shows that are the test's own: SwiftShader's note on the read-back of
-// the screenshots.
-const ownMessages = /GL Driver Message .*ReadPixels/;
 function quiet(page, what)
 {
-    const said = page.messages.filter((m) => !ownMessages.test(m));
-    if (said.length)
-        fail(`the console is not quiet ${what}: ${said.join(" | ")}`);
+    if (page.messages.length)
+        fail(`the console is not quiet ${what}: ${page.messages.join(" | ")}`);
 }
 
 
