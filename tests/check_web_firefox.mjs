@@ -11,8 +11,9 @@
 // check_web.sh.
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
-import { isWood, keptFiles, loseGraphics, waitFor, withServerStopped } from "./web/chromium.mjs";
-import { canvasBox, isVisible, launch, open, shooter, textOf } from "./web/firefox.mjs";
+import { canvasBox, fitOf, keptFiles, loseGraphics, quiet, recordStatus, waitFor, withServerStopped,
+         woodOn } from "./web/chromium.mjs";
+import { isVisible, launch, open, shooter, textOf } from "./web/firefox.mjs";
 
 const [url, out, site] = process.argv.slice(2);
 function fail(message)
@@ -96,25 +97,6 @@ function clipboard(text)
     owner.stdin.end(text);
     return owner;
 }
-
-// Every line the page shows in its status, from before its own script runs.
-function recordStatus()
-{
-    window.statusSeen = [];
-    new MutationObserver(() => {
-        const line = document.getElementById("status");
-        if (line && window.statusSeen[window.statusSeen.length - 1] !== line.textContent)
-            window.statusSeen.push(line.textContent);
-    }).observe(document, { subtree: true, childList: true, characterData: true });
-}
-
-function quiet(page, what)
-{
-    if (page.messages.length)
-        fail(`the console is not quiet ${what}: ${page.messages.join(" | ")}`);
-}
-
-const woodOn = async (shot, points) => (await shot.many(points)).map(isWood);
 const started = async (page, shoot) => {
     if (!(await waitFor(60000, () => isVisible(page, "#screen"))))
         fail(`the game did not start at ${page.url()}: ${page.messages.join(" | ")}`);
@@ -151,33 +133,9 @@ async function checkFile(browser, shoot)
 async function checkFits(page, shoot, { name, width, height, ratio })
 {
     await pause(300);
-    const seen = await page.evaluate(() => {
-        const frame = document.getElementById("frame").getBoundingClientRect();
-        const canvas = document.getElementById("screen");
-        const room = document.documentElement;
-        return {
-            frame: [frame.left, frame.top, frame.right, frame.bottom],
-            shown: Element.prototype.getBoundingClientRect.call(canvas).width,
-            pixels: [canvas.width, canvas.height],
-            caption: document.getElementById("caption").getBoundingClientRect().height,
-            scroll: [room.scrollWidth - room.clientWidth, room.scrollHeight - room.clientHeight],
-        };
-    });
-    const [left, top, right, bottom] = seen.frame;
-    if (left < -0.5 || top < -0.5 || right > width + 0.5 || bottom > height + 0.5)
-        fail(`${name}: the frame ${seen.frame.join(" ")} is cut on a screen of ${width} x ${height}`);
-    if (seen.scroll[0] > 0 || seen.scroll[1] > 0)
-        fail(`${name}: the page scrolls by ${seen.scroll.join(" x ")}`);
-    const scale = seen.shown / 841;
-    const fitted = Math.max((right - left) / width, (bottom - top) / height);
-    if (scale > 1.001 || (scale < 0.999 && fitted < 0.99))
-        fail(`${name}: the window is shown at ${scale.toFixed(3)}, filling ${fitted.toFixed(3)} of the screen`);
-    if (Math.abs(seen.caption - 22 * scale) > 0.5)
-        fail(`${name}: the caption is ${seen.caption} high at a scale of ${scale.toFixed(3)}`);
-    const drawnAt = Math.max(1, ratio * scale);
-    const want = [841 * drawnAt, 481 * drawnAt];
-    if (Math.abs(seen.pixels[0] - want[0]) > 1.5 || Math.abs(seen.pixels[1] - want[1]) > 1.5)
-        fail(`${name}: the canvas holds ${seen.pixels.join(" x ")} pixels, shown on ${want.map(Math.round).join(" x ")}`);
+    const { scale, problem } = await fitOf(page, { name, width, height, ratio });
+    if (problem)
+        fail(problem);
     const drawn = await waitFor(5000, async () => {
         const plates = await woodOn(await shoot(page), [plateCentre(1, 0), plateCentre(1, 2),
                                                         plateCentre(1, 3), plateCentre(3, 0)]);
@@ -281,7 +239,6 @@ let failure = null;
 try {
     const shoot = await shooter(browser);
     const page = await open(browser, url, 2, undefined, recordStatus);
-    const woodAt = async (shot, points) => (await shot.many(points)).map(isWood);
 
     // --- The page: its title, then the window under its caption.
     const title = await page.title();
@@ -313,12 +270,12 @@ try {
     // --- The first game: three plates of the picture on pole 1.
     let shot = await waitFor(20000, async () => {
         const s = await shoot(page);
-        return (await woodAt(s, [plateCentre(1, 2)]))[0] ? s : null;
+        return (await woodOn(s, [plateCentre(1, 2)]))[0] ? s : null;
     }, 200);
     if (!shot)
         fail("the plates do not show the picture");
     await shoot(page, path.join(out, "web-firefox-start.png"));
-    const start = await woodAt(shot, [
+    const start = await woodOn(shot, [
         plateCentre(1, 0), plateCentre(1, 1), plateCentre(1, 2), plateCentre(1, 3),
         [100, 342], [100, 312], [111, 312], [111, 282], [123, 282],
         plateCentre(2, 0), plateCentre(3, 0)]);
@@ -335,11 +292,11 @@ try {
     await click(page, [700, 150]);
     shot = await waitFor(5000, async () => {
         const s = await shoot(page);
-        return (await woodAt(s, [plateCentre(3, 0)]))[0] ? s : null;
+        return (await woodOn(s, [plateCentre(3, 0)]))[0] ? s : null;
     });
     if (!shot)
         fail("a click on plate 1 and one on pole 3 did not move it");
-    if ((await woodAt(shot, [plateCentre(1, 2)]))[0])
+    if ((await woodOn(shot, [plateCentre(1, 2)]))[0])
         fail("plate 1 is still on pole 1 after its move");
     await shoot(page, path.join(out, "web-firefox-move.png"));
     const counter = await read(page, control.counter, "counter");
@@ -348,11 +305,11 @@ try {
 
     // --- A new game and Auto Solve: the three plates end on pole 3 (2.1 s at the first speed).
     await click(page, control.restart);
-    await waitFor(5000, async () => (await woodAt(await shoot(page), [plateCentre(1, 2)]))[0]);
+    await waitFor(5000, async () => (await woodOn(await shoot(page), [plateCentre(1, 2)]))[0]);
     await click(page, control.autoSolve);
     shot = await waitFor(8000, async () => {
         const s = await shoot(page);
-        return (await woodAt(s, [plateCentre(3, 0), plateCentre(3, 1), plateCentre(3, 2)]))
+        return (await woodOn(s, [plateCentre(3, 0), plateCentre(3, 1), plateCentre(3, 2)]))
             .every((wood) => wood) ? s : null;
     }, 200);
     if (!shot)
@@ -367,11 +324,11 @@ try {
     await page.keyboard.press("Enter");
     shot = await waitFor(5000, async () => {
         const s = await shoot(page);
-        return (await woodAt(s, [plateCentre(1, 10)]))[0] ? s : null;
+        return (await woodOn(s, [plateCentre(1, 10)]))[0] ? s : null;
     });
     if (!shot)
         fail("12 and Enter did not start a game of 11 plates");
-    const eleven = await woodAt(shot, [[8, 342], [8, 312], [20, 312], plateCentre(1, 10),
+    const eleven = await woodOn(shot, [[8, 342], [8, 312], [20, 312], plateCentre(1, 10),
                                        plateCentre(1, 11)]);
     if (eleven.join() !== [true, false, true, true, false].join())
         fail(`the game of 12 asked for is not 11 plates: ${eleven.join()}`);
@@ -457,11 +414,11 @@ try {
     await click(page, [420, 150]);
     shot = await waitFor(5000, async () => {
         const s = await shoot(page);
-        return (await woodAt(s, [plateCentre(2, 0)]))[0] ? s : null;
+        return (await woodOn(s, [plateCentre(2, 0)]))[0] ? s : null;
     });
     if (!shot)
         fail("after the error box a move by clicks does nothing");
-    if (!(await woodAt(shot, [[8, 342]]))[0])
+    if (!(await woodOn(shot, [[8, 342]]))[0])
         fail("after the error box the game of 11 plates is gone");
 
     // --- Alt+X ends the program, and the page says so.
@@ -481,7 +438,7 @@ try {
     const second = await open(browser, url, 1);
     if (!(await waitFor(60000, () => isVisible(second, "#screen"))))
         fail("the page did not start the game again");
-    const onPole = async (pole) => (await woodAt(await shoot(second),
+    const onPole = async (pole) => (await woodOn(await shoot(second),
                                                  [plateCentre(pole, 0), plateCentre(pole, 2)]))
         .every((wood) => wood);
     if (!(await waitFor(20000, () => onPole(1), 200)))
@@ -530,7 +487,7 @@ try {
     const third = await open(browser, url, 1);
     if (!(await waitFor(60000, () => isVisible(third, "#screen"))))
         fail("the page did not start the game a third time");
-    await waitFor(20000, async () => (await woodAt(await shoot(third), [plateCentre(1, 2)]))[0], 200);
+    await waitFor(20000, async () => (await woodOn(await shoot(third), [plateCentre(1, 2)]))[0], 200);
     await click(third, control.exit);
     if (!(await waitFor(5000, async () => /has ended/.test(await textOf(third, "#status")))))
         fail("Exit did not end the game");

@@ -111,7 +111,17 @@ QMenu* openFieldMenu(Game& game)
     const bool opened = QTest::qWaitFor(
         [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 2000);
     return opened ? menu : nullptr;
-    return menu;
+}
+
+// Asks for a new game as the player does: Enter in the field, or a click on Start/Restart.
+void askForNewGame(TForm1* f, bool byEnter)
+{
+    if (byEnter) {
+        f->edtMaxnum->setFocus();
+        QTest::keyClick(f->edtMaxnum, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(f->btnRestart, Qt::LeftButton);
+    }
 }
 
 } // namespace
@@ -602,14 +612,7 @@ private slots:
         before.replaceInStrings(QRegularExpression(QStringLiteral("^MoveCount .*")),
                                 QStringLiteral("MoveCount 0"));
 
-        const support::Report report = support::closeReport([&] {
-            if (byEnter) {
-                f->edtMaxnum->setFocus();
-                QTest::keyClick(f->edtMaxnum, Qt::Key_Return);
-            } else {
-                QTest::mouseClick(f->btnRestart, Qt::LeftButton);
-            }
-        });
+        const support::Report report = support::closeReport([&] { askForNewGame(f, byEnter); });
 
         QVERIFY(report.shown);
         QCOMPARE(report.text, QStringLiteral("'%1' is not a valid integer value.").arg(text));
@@ -652,14 +655,7 @@ private slots:
         Game game(brokenPicture ? QByteArray("no picture") : support::shippedPicture());
         TForm1* f = game.form();
         f->edtMaxnum->setText(text);
-        const support::Report report = support::closeReport([&] {
-            if (byEnter) {
-                f->edtMaxnum->setFocus();
-                QTest::keyClick(f->edtMaxnum, Qt::Key_Return);
-            } else {
-                QTest::mouseClick(f->btnRestart, Qt::LeftButton);
-            }
-        });
+        const support::Report report = support::closeReport([&] { askForNewGame(f, byEnter); });
         QVERIFY(report.shown);
         QCOMPARE(report.owner, f);
         const QPointF box = QRectF(report.geometry.marginsAdded(report.frame)).center();

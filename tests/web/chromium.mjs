@@ -95,10 +95,16 @@ export class Shot {
 // Decodes screenshots in a blank page of the same browser.
 export async function shooter(browser)
 {
-    const helper = await (await browser.newContext()).newPage();
+    return shooterIn(await (await browser.newContext()).newPage());
+}
+
+// Takes screenshots of a page's canvas and decodes them in helper, a blank page of the same
+// browser, either browser's.
+export function shooterIn(helper)
+{
     return async (page, file) => {
         const box = await canvasBox(page);
-        const png = await page.screenshot({ clip: box, path: file });
+        const png = Buffer.from(await page.screenshot({ clip: box, path: file }));
         // The window's own width, which the page may show smaller.
         const width = await page.evaluate(() => document.getElementById("screen").offsetWidth);
         const pixels = await helper.evaluate(async (data) => {
@@ -118,6 +124,29 @@ export async function shooter(browser)
 export function isWood([r, g, b])
 {
     return r > g && g > b && r - b >= 60 && g >= 70;
+}
+
+// Whether the shot shows wood at each of the points.
+export const woodOn = async (shot, points) => (await shot.many(points)).map(isWood);
+
+// Records every line the page shows in its status, from before its own script runs: an init
+// script for open().
+export function recordStatus()
+{
+    window.statusSeen = [];
+    new MutationObserver(() => {
+        const line = document.getElementById("status");
+        if (line && window.statusSeen[window.statusSeen.length - 1] !== line.textContent)
+            window.statusSeen.push(line.textContent);
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+}
+
+// Fails unless the page's console has stayed quiet: no message, no uncaught error, no failed
+// request.
+export function quiet(page, what)
+{
+    if (page.messages.length)
+        throw new Error(`the console is not quiet ${what}: ${page.messages.join(" | ")}`);
 }
 
 // Waits up to ms for check() to give something true, and gives it, or null.
@@ -194,4 +223,44 @@ export async function loseGraphics(page)
     if (!/cannot draw any more\. Play again$/.test(said))
         return `with its graphics taken away the page says "${said}"`;
     return windowShown ? "with its graphics taken away the empty window is still shown" : null;
+}
+
+// How the page shows its window on a screen of width x height CSS pixels at ratio device pixels
+// a pixel: the scale it is shown at, the width the page is laid out at, and what is wrong, or
+// null. Nothing is, when the whole frame is shown, scaled down only where it does not fit, with
+// nothing to scroll and the caption scaled with it, and the canvas holds the device pixels it
+// is shown on (the window's own below one device pixel a pixel, where Qt cannot draw).
+export async function fitOf(page, { name, width, height, ratio })
+{
+    const seen = await page.evaluate(() => {
+        const frame = document.getElementById("frame").getBoundingClientRect();
+        const canvas = document.getElementById("screen");
+        const room = document.documentElement;
+        return {
+            frame: [frame.left, frame.top, frame.right, frame.bottom],
+            shown: Element.prototype.getBoundingClientRect.call(canvas).width,
+            pixels: [canvas.width, canvas.height],
+            caption: document.getElementById("caption").getBoundingClientRect().height,
+            layout: window.innerWidth,
+            scroll: [room.scrollWidth - room.clientWidth, room.scrollHeight - room.clientHeight],
+        };
+    });
+    const [left, top, right, bottom] = seen.frame;
+    const scale = seen.shown / 841;
+    const fitted = Math.max((right - left) / width, (bottom - top) / height);
+    const drawnAt = Math.max(1, ratio * scale);
+    const want = [841 * drawnAt, 481 * drawnAt];
+    const faults = [
+        [left < -0.5 || top < -0.5 || right > width + 0.5 || bottom > height + 0.5,
+         `the frame ${seen.frame.join(" ")} is cut on a screen of ${width} x ${height}`],
+        [seen.scroll[0] > 0 || seen.scroll[1] > 0, `the page scrolls by ${seen.scroll.join(" x ")}`],
+        [scale > 1.001 || (scale < 0.999 && fitted < 0.99),
+         `the window is shown at ${scale.toFixed(3)}, filling ${fitted.toFixed(3)} of the screen`],
+        [Math.abs(seen.caption - 22 * scale) > 0.5,
+         `the caption is ${seen.caption} high at a scale of ${scale.toFixed(3)}`],
+        [Math.abs(seen.pixels[0] - want[0]) > 1.5 || Math.abs(seen.pixels[1] - want[1]) > 1.5,
+         `the canvas holds ${seen.pixels.join(" x ")} pixels, shown on ${want.map(Math.round).join(" x ")}`],
+    ];
+    const fault = faults.find(([wrong]) => wrong);
+    return { scale, layout: seen.layout, problem: fault ? `${name}: ${fault[1]}` : null };
 }

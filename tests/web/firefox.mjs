@@ -6,7 +6,7 @@
 // WebGL here; the game's page opened in it, and its pixels read from screenshots.
 import { createRequire } from "node:module";
 import path from "node:path";
-import { Shot, recordMessages } from "./chromium.mjs";
+import { canvasBox, recordMessages, shooterIn } from "./chromium.mjs";
 
 const require = createRequire(path.resolve(process.env.ZARN_NODE_DIR, "package.json"));
 const puppeteer = require("puppeteer-core");
@@ -55,34 +55,8 @@ export async function textOf(page, selector)
                          selector);
 }
 
-// The canvas's place in the page, in CSS pixels.
-export async function canvasBox(page)
-{
-    return page.evaluate(() => {
-        // The page gives Qt the canvas's box before its scale; this is where it is shown.
-        const r = Element.prototype.getBoundingClientRect.call(document.getElementById("screen"));
-        return { x: r.x, y: r.y, width: r.width, height: r.height };
-    });
-}
-
 // Decodes screenshots of the canvas in a blank page of the same browser.
 export async function shooter(browser)
 {
-    const helper = await browser.newPage();
-    return async (page, file) => {
-        const box = await canvasBox(page);
-        const png = Buffer.from(await page.screenshot({ clip: box, path: file }));
-        // The window's own width, which the page may show smaller.
-        const width = await page.evaluate(() => document.getElementById("screen").offsetWidth);
-        const pixels = await helper.evaluate(async (data) => {
-            const blob = await (await fetch("data:image/png;base64," + data)).blob();
-            const bitmap = await createImageBitmap(blob);
-            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-            const context = canvas.getContext("2d");
-            context.drawImage(bitmap, 0, 0);
-            window.shot = context.getImageData(0, 0, bitmap.width, bitmap.height);
-            return bitmap.width;
-        }, png.toString("base64"));
-        return new Shot(helper, box.width, box.height, pixels / width);
-    };
+    return shooterIn(await browser.newPage());
 }
