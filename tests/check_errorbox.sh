@@ -21,20 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Waits up to 10 s for a command to succeed.
-wait_for() {
-  local i
-  for i in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=checks.sh
+. "$src/tests/checks.sh"
 
 for tool in Xvfb openbox xwininfo xprop xdotool xclip import; do
   command -v "$tool" >/dev/null || fail "$tool is missing: scripts/check installs what this check needs"

@@ -34,20 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Waits up to 10 s for a command to succeed.
-wait_for() {
-  local i
-  for i in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# shellcheck source=checks.sh
+. "$src/tests/checks.sh"
 
 for tool in cmake cpack dpkg-deb lintian man desktop-file-validate appstreamcli Xvfb xwininfo xprop \
   import convert weston openbox xmessage; do
