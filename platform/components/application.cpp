@@ -93,14 +93,9 @@ void ErrorBox::fit()
         const QRect around = owner->window()->frameGeometry();
         const QSize outer = size().grownBy(frame);
         // Centred, but wholly on the screen where the window is not.
-        const auto centred = [](int start, int length, int inner, int first, int last) {
-            const int at = start + (length - inner) / 2;
-            return std::max(first, std::min(at, last + 1 - inner));
-        };
-        const QPoint at(centred(around.x(), around.width(), outer.width(), screenArea.left(),
-                                screenArea.right()),
-                        centred(around.y(), around.height(), outer.height(), screenArea.top(),
-                                screenArea.bottom()));
+        const QPoint centred(around.x() + (around.width() - outer.width()) / 2,
+                             around.y() + (around.height() - outer.height()) / 2);
+        const QPoint at = WholeOnArea(QRect(centred, outer), screenArea);
         // The client area's place: the system puts the frame around it.
         setGeometry(QRect(at + QPoint(frame.left(), frame.top()), size()));
     }
